@@ -1,0 +1,56 @@
+#include "arrangements.h"
+
+#include <algorithm>
+
+#include "arith.h"
+
+namespace {
+
+// Appends the digits first, first+step, ... (par_count digits) to zero.
+IntResult item_number(int64_t par_count, int64_t first, int64_t step) {
+  int64_t value = 0;
+  for (int64_t i = 0; i < par_count; ++i) {
+    IntResult product = mul_int(value, par_count + 1);
+    if (!product.result) return product;
+    IntResult sum = add_int(product.num, first + i * step);
+    if (!sum.result) return sum;
+    value = sum.num;
+  }
+  return {value, true};
+}
+
+}  // namespace
+
+ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag) {
+  IntResult min = item_number(par_count, 1, 1);
+  if (!min.result) return {0, 0, false};
+  if (!rand_flag) return {min.num, min.num, true};
+  IntResult max = item_number(par_count, par_count, -1);
+  if (!max.result) return {0, 0, false};
+  return {min.num, max.num, true};
+}
+
+// Walking the item numbers from the lower bound to the upper one and
+// skipping repeated value sequences yields the distinct orders of the sorted
+// numbers in lexicographic order, which next_permutation produces directly.
+// Above 2^53 the bounds come out inexact, so they decide only whether the
+// run may go on, never which orders are searched.
+void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
+                          const std::function<bool(const std::vector<int64_t>&)>& search) {
+  if (!rand_flag) {
+    search(nums);
+    return;
+  }
+  std::sort(nums.begin(), nums.end());
+  do {
+    if (!search(nums)) return;
+  } while (std::next_permutation(nums.begin(), nums.end()));
+}
+
+void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run) {
+  for_each_arrangement(nums, rand_flag, [run](const std::vector<int64_t>& par) {
+    if (run->max_count == 0) return false;
+    search_arrangement(par, run);
+    return true;
+  });
+}

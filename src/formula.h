@@ -1,0 +1,23 @@
+// Writing a formula: the text of a grouping under one operator row, with
+// parentheses exactly where the enclosing rules put them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grouping.h"
+
+/// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
+const char* operator_glyph(int op, bool com_flag);
+
+/// A number as it stands in a formula: negative ones in parentheses.
+std::string operand_text(int64_t value);
+
+/// The operator of gap g in a row of n - 1 operators, gap 0 most significant.
+int operator_of_gap(uint64_t ope_index, int gap, int n);
+
+/// The text of the tree's formula for the numbers par under operator row
+/// ope_index.
+std::string formula_text(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope_index,
+                         bool com_flag);

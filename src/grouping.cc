@@ -1,0 +1,37 @@
+#include "grouping.h"
+
+#include <algorithm>
+
+std::vector<int> first_grouping_row(int n) { return std::vector<int>(n - 1, 0); }
+
+bool next_grouping_row(std::vector<int>* row, int n) {
+  std::vector<int>& e = *row;
+  // The last entry is always 0, so the search for a digit to raise starts
+  // one before it.
+  for (int c = n - 3; c >= 0; --c) {
+    if (e[c] < n - 2 - c) {
+      ++e[c];
+      for (int k = c + 1; k < n - 1; ++k) e[k] = std::max(0, e[k - 1] - 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+Tree tree_of_row(const std::vector<int>& row, int n) {
+  Tree tree;
+  std::vector<int> live;
+  for (int i = 0; i < n; ++i) {
+    tree.nodes.push_back({-1, -1, i, i});
+    live.push_back(i);
+  }
+  for (int point : row) {
+    int left = live[point];
+    int right = live[point + 1];
+    tree.nodes.push_back({left, right, tree.nodes[left].lo, tree.nodes[right].hi});
+    live[point] = static_cast<int>(tree.nodes.size()) - 1;
+    live.erase(live.begin() + point + 1);
+  }
+  tree.root = live[0];
+  return tree;
+}

@@ -1,0 +1,32 @@
+// Groupings: the distinct ways of bracketing n numbers. Each is reached
+// through the first evaluation-order row that produces it, in ascending row
+// order, so the search visits groupings in the order the rows would.
+#pragma once
+
+#include <vector>
+
+/// A binary tree over the positions lo..hi of an arrangement. Leaves have
+/// left == right == -1 and lo == hi; an inner node joins left and right
+/// with the operator of gap right.lo - 1.
+struct TreeNode {
+  int left;
+  int right;
+  int lo;
+  int hi;
+};
+
+struct Tree {
+  std::vector<TreeNode> nodes;  ///< leaves first, at indices 0..n-1
+  int root;
+};
+
+/// Sets row to the first order row of the first grouping: all zeros.
+std::vector<int> first_grouping_row(int n);
+
+/// Steps row to the first order row of the next grouping; false after the
+/// last one. A row is a grouping's first exactly when each entry is at least
+/// the previous entry minus one.
+bool next_grouping_row(std::vector<int>* row, int n);
+
+/// The tree that an evaluation-order row builds by combining neighbours.
+Tree tree_of_row(const std::vector<int>& row, int n);

@@ -1,0 +1,91 @@
+#include "run.h"
+
+#include <cstdint>
+
+#include "arrangements.h"
+#include "integer.h"
+#include "options.h"
+#include "search.h"
+
+namespace {
+
+const char kTooManyNumbers[] = "Too many numbers.";
+
+struct NumberLine {
+  std::vector<int64_t> nums;
+  int64_t ans = 0;
+  const char* error = nullptr;  ///< set when the line is refused
+};
+
+std::vector<std::string> split_at_spaces(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ' ') {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+NumberLine read_numbers(const Console& console) {
+  write_line(console, "Please enter the numbers separated by spaces.");
+  write_line(console, "num1 num2 num3 ... ans:\n");
+  std::vector<std::string> num_strings = split_at_spaces(read_line(console));
+  NumberLine line;
+  // The field count is tested before any field is parsed.
+  if (num_strings.size() < 3) {
+    line.error = "Three or more numbers are required.";
+    return line;
+  }
+  if (!parse_integer(num_strings.back(), &line.ans)) {
+    line.error = "Not numeric error";
+    return line;
+  }
+  num_strings.pop_back();
+  for (const std::string& field : num_strings) {
+    int64_t value;
+    if (!parse_integer(field, &value)) {
+      line.error = "Not numeric error";
+      return line;
+    }
+    line.nums.push_back(value);
+  }
+  return line;
+}
+
+int search_all(const Console& console, const Options& options, const NumberLine& line) {
+  write_line(console, "\nCalculation started ****************");
+  SearchRun search{line.ans, options.com_flag, options.max_count,
+                   [&console](std::string_view text) { write_line(console, text); }, {}};
+  search_arrangements(line.nums, options.rand_flag, &search);
+  return pause_and_exit(console, {"Calculation complete ****************"}, 0);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const Console& console) {
+  write_line(console, "\n\"Pelloran.\"    in Zeb\n");
+  write_line(console,
+             "This program completes all the formulas when you input several parameters and one "
+             "answer.\n");
+  Options options;
+  if (!read_options(args, &options)) {
+    return pause_and_exit(console, {"Command line option error"}, 1);
+  }
+  if (options.help_flag) return show_help(console);
+
+  NumberLine line = read_numbers(console);
+  if (line.error) return pause_and_exit(console, {line.error}, 1);
+  int64_t par_count = static_cast<int64_t>(line.nums.size());
+  if (!item_number_bounds(par_count, options.rand_flag).result) {
+    return pause_and_exit(console, {kTooManyNumbers}, 1);
+  }
+  write_line(console, "");
+  if (!order_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
+  write_line(console, "Slice 1 creation OK.");
+  if (!operator_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
+  write_line(console, "Slice 2 creation OK.");
+  return search_all(console, options, line);
+}

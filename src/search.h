@@ -1,0 +1,29 @@
+// The formula search for one arrangement of the numbers: every grouping
+// with every operator row, printing each distinct formula that equals the
+// answer, in the order of the evaluation-order and operator tables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "arith.h"
+#include "subtree_values.h"
+
+/// Row count of the evaluation-order table, (n-1)!; fails above 21 numbers.
+IntResult order_row_count(int64_t par_count);
+
+/// Row count of the operator table, 4^(n-1); fails above 32 numbers.
+IntResult operator_row_count(int64_t par_count);
+
+struct SearchRun {
+  int64_t ans;
+  bool com_flag;
+  int64_t max_count;  ///< counted down per printed line; negative means no limit
+  std::function<void(std::string_view)> print;
+  SubtreeValues values;  ///< kept across arrangements of the run
+};
+
+/// Searches the numbers par in their given order.
+void search_arrangement(const std::vector<int64_t>& par, SearchRun* run);

@@ -1,0 +1,45 @@
+// Values of the subtrees of a grouping for every choice of their operators.
+//
+// A subtree over positions lo..hi uses the gaps lo..hi-1; its values form a
+// table indexed by the base-4 number of those gaps' operator codes, so a
+// parent's index is (left index * 4 + operator) * 4^(right gaps) + right
+// index. A value whose guarded operation failed, or that was built from a
+// failed value, is NaN.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "grouping.h"
+
+struct SubtreeValues {
+  std::vector<double> par;  ///< values of the arrangement being searched
+  const Tree* tree = nullptr;
+
+  // Small subtrees are kept by shape and first position, across groupings
+  // and across arrangements that share their numbers.
+  std::map<std::pair<int, int>, int> shape_ids;
+  std::unordered_map<uint64_t, std::vector<double>> shared_tables;
+
+  // Per node of the current tree.
+  std::vector<int> shapes;
+  std::vector<std::vector<double>> own_tables;
+};
+
+/// Starts an arrangement; keeps the tables over positions it leaves alone.
+void set_arrangement(SubtreeValues* values, const std::vector<double>& par);
+
+/// Starts a grouping of the current arrangement.
+void set_tree(SubtreeValues* values, const Tree* tree);
+
+/// Number of entries of a node's table: 4 to the power of its gaps.
+uint64_t table_size(const TreeNode& node);
+
+/// The values of the root for operator rows start .. start+count-1, written
+/// to out. They are exact only where they equal a value that no guard can
+/// refuse (see the comment in the source); elsewhere they may hold an
+/// unguarded result that counts only as "not that value".
+void root_values(SubtreeValues* values, uint64_t start, uint64_t count, double* out);

@@ -1,0 +1,27 @@
+// Running the built program as a user does: arguments and standard-input
+// bytes in, the whole standard output and the exit status out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Transcript {
+  std::string out;
+  int status;
+};
+
+/// Runs the program with input as its standard input (a regular file).
+Transcript run_pelloran(const std::vector<std::string>& args, const std::string& input);
+
+/// Runs the program with standard input taken from the given path.
+Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path);
+
+extern const char kBanner[];
+extern const char kPrompt[];
+extern const char kClosing[];
+
+/// The whole screen of a run that reaches the search and prints lines.
+std::string search_screen(const std::vector<std::string>& lines);
+
+/// The whole screen of a run that fails after the line of numbers.
+std::string failure_screen(const std::string& message);
