@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "arith.h"
+#include "kernels.h"
 
 namespace {
 
@@ -19,30 +20,6 @@ const uint64_t kPieceSize = uint64_t{1} << 16;
 
 const double kFailed = std::numeric_limits<double>::quiet_NaN();
 
-// The guarded operations can only refuse results near the largest double.
-// Whenever the plain IEEE result r of finite operands has |r| < 2^1000, the
-// guarded operation succeeds with exactly r:
-// - add and sub either skip the test (operands of opposite sign class for
-//   add, of the same class for sub) or test operands whose magnitudes sum
-//   to about |r|; half that sum plus one is far below the sum bound 2^1023.
-// - mul tests about |a*b| * 0.25 * 1.001^2, and |a*b| is within one rounding
-//   of |r|; halving a subnormal operand loses at most half of it, which
-//   still leaves the measure below 2^1000, far under the product bound 2^1022.
-// - div first refuses a zero divisor, which gives an infinite or NaN r and
-//   so never reaches this shortcut; otherwise it tests about |a/b| * 0.2505,
-//   and even the coarse rounding of a subnormal divisor keeps the measure
-//   below |a/b|, again far under the product bound.
-// So only a result at or above 2^1000, or NaN, needs the guarded function.
-const double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);  // 2^1000
-
-template <int Op>
-inline double plain_operation(double a, double b) {
-  if constexpr (Op == 0) return a + b;
-  if constexpr (Op == 1) return a - b;
-  if constexpr (Op == 2) return a * b;
-  return a / b;
-}
-
 // A failed operand fails the step whatever the guard would make of it.
 double guarded_value(int op, double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return kFailed;
@@ -50,46 +27,22 @@ double guarded_value(int op, double a, double b) {
   return r.result ? r.num : kFailed;
 }
 
-template <int Op>
-void combine_run(double l, const double* r, uint64_t len, double* out) {
-  for (uint64_t i = 0; i < len; ++i) out[i] = plain_operation<Op>(l, r[i]);
-}
-
-void combine_run(int op, double l, const double* r, uint64_t len, double* out) {
-  switch (op) {
-    case 0: return combine_run<0>(l, r, len, out);
-    case 1: return combine_run<1>(l, r, len, out);
-    case 2: return combine_run<2>(l, r, len, out);
-    default: return combine_run<3>(l, r, len, out);
-  }
-}
-
-bool all_within_fast_bound(const double* v, uint64_t len) {
-  bool outside = false;
-  for (uint64_t i = 0; i < len; ++i) outside |= !(std::fabs(v[i]) < kFastBound);
-  return !outside;
-}
-
+// Results the fast bound cannot vouch for go through the guarded function.
 void guard_run(int op, double l, const double* r, uint64_t len, double* out) {
-  if (all_within_fast_bound(out, len)) return;
   for (uint64_t i = 0; i < len; ++i) {
-    if (!(std::fabs(out[i]) < kFastBound)) out[i] = guarded_value(op, l, r[i]);
+    if (std::fabs(out[i]) >= kFastBound) out[i] = guarded_value(op, l, r[i]);
   }
 }
 
-// A right operand that is a single number: the four operators of one left
-// value lie next to each other.
-void combine_single_right(const double* lv, uint64_t nl, double r, double* out, bool guard) {
+void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, double* out) {
   for (uint64_t i = 0; i < nl; ++i) {
-    double l = lv[i];
-    out[4 * i + 0] = l + r;
-    out[4 * i + 1] = l - r;
-    out[4 * i + 2] = l * r;
-    out[4 * i + 3] = l / r;
+    for (int op = 0; op < 4; ++op) guard_run(op, lv[i], rv, nr, out + (i * 4 + op) * nr);
   }
-  if (!guard || all_within_fast_bound(out, 4 * nl)) return;
+}
+
+void guard_single_right(const double* lv, uint64_t nl, double r, double* out) {
   for (uint64_t i = 0; i < 4 * nl; ++i) {
-    if (!(std::fabs(out[i]) < kFastBound)) out[i] = guarded_value(i % 4, lv[i / 4], r);
+    if (std::fabs(out[i]) >= kFastBound) out[i] = guarded_value(i % 4, lv[i / 4], r);
   }
 }
 
@@ -111,19 +64,38 @@ uint64_t shared_key(const TreeNode& node, int shape) {
   return (uint64_t(node.lo) << 48) | (uint64_t(node.hi) << 32) | uint32_t(shape);
 }
 
-std::vector<double>* stored_table(SubtreeValues* values, int index) {
-  int shape = values->shapes[index];
-  if (shape < 0) return &values->own_tables[index];
-  return &values->shared_tables[shared_key(node_of(values, index), shape)];
+// The smallest spare that holds size entries, or a new one.
+std::vector<double> take_spare(SubtreeValues* values, uint64_t size) {
+  std::vector<std::vector<double>>& spares = values->spare_tables;
+  auto best = spares.end();
+  for (auto it = spares.begin(); it != spares.end(); ++it) {
+    if (it->size() >= size && (best == spares.end() || it->size() < best->size())) best = it;
+  }
+  if (best == spares.end()) return std::vector<double>(size);
+  std::vector<double> table = std::move(*best);
+  spares.erase(best);
+  return table;
+}
+
+const double* own_table(SubtreeValues* values, int index) {
+  std::vector<double>& table = values->own_tables[index];
+  if (table.empty()) {
+    uint64_t size = table_size(node_of(values, index));
+    table = take_spare(values, size);
+    compute_range(values, index, {0, size}, table.data(), true);
+  }
+  return table.data();
 }
 
 const double* whole_table(SubtreeValues* values, int index) {
-  std::vector<double>* table = stored_table(values, index);
-  if (table->empty()) {
-    table->resize(table_size(node_of(values, index)));
-    compute_range(values, index, {0, table->size()}, table->data(), true);
+  int shape = values->shapes[index];
+  if (shape < 0) return own_table(values, index);
+  std::vector<double>& table = values->shared_tables[shared_key(node_of(values, index), shape)];
+  if (table.empty()) {
+    table.resize(table_size(node_of(values, index)));
+    compute_range(values, index, {0, table.size()}, table.data(), true);
   }
-  return table->data();
+  return table.data();
 }
 
 const double* node_values(SubtreeValues* values, int index, Range range,
@@ -148,12 +120,21 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
   const double* lv = node_values(values, node.left, {first_left, left_count}, &left_scratch);
 
   if (nr == 1 && range.start % 4 == 0 && range.count % 4 == 0) {
-    combine_single_right(lv, left_count, values->par[node_of(values, node.right).lo], out, guard);
+    double r = values->par[node_of(values, node.right).lo];
+    if (!combine_single_right(lv, left_count, r, out) && guard) {
+      guard_single_right(lv, left_count, r, out);
+    }
     return;
   }
   bool whole_right = nr <= kMaterializeMax;
   const double* rv_whole =
       whole_right ? node_values(values, node.right, {0, nr}, &right_scratch) : nullptr;
+  if (whole_right && range.start % span == 0 && range.count % span == 0) {
+    if (!combine_rows(lv, left_count, rv_whole, nr, out) && guard) {
+      guard_rows(lv, left_count, rv_whole, nr, out);
+    }
+    return;
+  }
   for (uint64_t pos = range.start; pos < end;) {
     uint64_t li = pos / span;
     uint64_t op = (pos % span) / nr;
@@ -163,8 +144,9 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
                                    : node_values(values, node.right, {ri, len}, &right_scratch);
     double* o = out + (pos - range.start);
     double l = lv[li - first_left];
-    combine_run(static_cast<int>(op), l, rv, len, o);
-    if (guard) guard_run(static_cast<int>(op), l, rv, len, o);
+    if (!combine_run(static_cast<int>(op), l, rv, len, o) && guard) {
+      guard_run(static_cast<int>(op), l, rv, len, o);
+    }
     pos += len;
   }
 }
@@ -201,11 +183,21 @@ void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
 void set_tree(SubtreeValues* values, const Tree* tree) {
   values->tree = tree;
   values->shapes.assign(tree->nodes.size(), -1);
+  for (std::vector<double>& table : values->own_tables) {
+    if (!table.empty()) values->spare_tables.push_back(std::move(table));
+  }
   values->own_tables.assign(tree->nodes.size(), {});
   // Children come before their parents in the node list.
   for (size_t i = 0; i < tree->nodes.size(); ++i) {
     values->shapes[i] = shape_of(values, tree->nodes[i]);
   }
+}
+
+const double* whole_values(SubtreeValues* values, int index) {
+  const TreeNode& node = node_of(values, index);
+  if (node.left < 0) return &values->par[node.lo];
+  if (table_size(node) > kMaterializeMax) return nullptr;
+  return whole_table(values, index);
 }
 
 void root_values(SubtreeValues* values, uint64_t start, uint64_t count, double* out) {

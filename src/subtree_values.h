@@ -24,9 +24,12 @@ struct SubtreeValues {
   std::map<std::pair<int, int>, int> shape_ids;
   std::unordered_map<uint64_t, std::vector<double>> shared_tables;
 
-  // Per node of the current tree.
+  // Per node of the current tree; empty until filled. The storage of own
+  // tables goes back to the spares when the grouping ends, so that the next
+  // grouping need not allocate it again.
   std::vector<int> shapes;
   std::vector<std::vector<double>> own_tables;
+  std::vector<std::vector<double>> spare_tables;
 };
 
 /// Starts an arrangement; keeps the tables over positions it leaves alone.
@@ -37,6 +40,9 @@ void set_tree(SubtreeValues* values, const Tree* tree);
 
 /// Number of entries of a node's table: 4 to the power of its gaps.
 uint64_t table_size(const TreeNode& node);
+
+/// The whole table of a node, or nullptr when it is too large to hold.
+const double* whole_values(SubtreeValues* values, int index);
 
 /// The values of the root for operator rows start .. start+count-1, written
 /// to out. They are exact only where they equal a value that no guard can

@@ -1,0 +1,37 @@
+// The innermost loops of the search, written so that the compiler turns
+// them into vector code; each is built for several instruction sets and the
+// best one the processor offers is chosen when the program starts.
+#pragma once
+
+#include <cstdint>
+
+/// 2^1000: a plain IEEE result below this magnitude is exactly what the
+/// guarded operation gives (see kernels.cc).
+extern const double kFastBound;
+
+/// out[i] = l op r[i] in plain IEEE arithmetic; true when no result is at
+/// or above kFastBound in magnitude, so none needs the guarded function.
+bool combine_run(int op, double l, const double* r, uint64_t len, double* out);
+
+/// out[(i * 4 + op) * nr + j] = l[i] op r[j] for the four operators; true
+/// as above.
+bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, double* out);
+
+/// out[4i + op] = l[i] op r for the four operators; true as above.
+bool combine_single_right(const double* l, uint64_t len, double r, double* out);
+
+/// Bit op is set when l op r[i] equals answer for some i.
+unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer);
+
+/// Bit op is set when l[i] op r equals answer for some i.
+unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer);
+
+/// l op r in plain IEEE arithmetic.
+inline double plain_operation(int op, double l, double r) {
+  switch (op) {
+    case 0: return l + r;
+    case 1: return l - r;
+    case 2: return l * r;
+    default: return l / r;
+  }
+}
