@@ -12,6 +12,11 @@ void write_line(const Console& console, std::string_view text) {
   std::fflush(console.out);
 }
 
+void write_text(const Console& console, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), console.out);
+  std::fflush(console.out);
+}
+
 // Bytes are taken one at a time, so nothing beyond the line feed is ever
 // consumed. A line that fills the whole buffer without a line feed reads as
 // empty, and the rest of it stays in the input for the next read.

@@ -15,6 +15,9 @@ struct Console {
 /// Writes text and a line feed, then flushes.
 void write_line(const Console& console, std::string_view text);
 
+/// Writes text as it stands, then flushes.
+void write_text(const Console& console, std::string_view text);
+
 /// Reads one line of at most 65,535 bytes; see console.cc for the edges.
 std::string read_line(const Console& console);
 

@@ -8,6 +8,15 @@
 
 #include "grouping.h"
 
+/// Operator codes.
+enum Operator { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
+
+/// Most numbers a formula can hold.
+constexpr int kMaxNumbers = 16;
+
+/// Stands for "a number" where an operand's producing operator is asked.
+constexpr int kNumber = -1;
+
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
 const char* operator_glyph(int op, bool com_flag);
 
@@ -17,26 +26,10 @@ std::string operand_text(int64_t value);
 /// The operator of gap g in a row of n - 1 operators, gap 0 most significant.
 int operator_of_gap(uint64_t ope_index, int gap, int n);
 
-/// Most numbers a formula can hold.
-constexpr int kMaxNumbers = 16;
-
-/// Tells formula texts of one arrangement apart without writing them: two
-/// formulas get the same key exactly when they get the same text.
-struct FormulaKey {
-  uint64_t words[3];
-  bool operator==(const FormulaKey&) const = default;
-};
-
-struct FormulaKeyHash {
-  size_t operator()(const FormulaKey& key) const {
-    uint64_t h = key.words[0] * 0x9E3779B97F4A7C15ull;
-    h ^= (key.words[1] + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
-    h ^= (key.words[2] + (h >> 31)) * 0x94D049BB133111EBull;
-    return static_cast<size_t>(h ^ (h >> 32));
-  }
-};
-
-FormulaKey formula_key(const Tree& tree, uint64_t ope_index, int n);
+/// Whether an operand produced by child_op (or kNumber) is enclosed in
+/// parentheses as the left, or the right, operand of op.
+bool encloses_left(int op, int child_op);
+bool encloses_right(int op, int child_op);
 
 /// The text of the tree's formula for the numbers par under operator row
 /// ope_index.

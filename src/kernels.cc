@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 // The guarded operations can only refuse results near the largest double.
 // Whenever the plain IEEE result r of finite operands has |r| < 2^1000, the
@@ -32,12 +33,18 @@ const double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);
 
 namespace {
 
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A zero divisor fails the guarded division whatever the dividend; saying so
+// here spares the guard pass the infinities it would otherwise leave.
+inline double divide(double a, double b) { return b == 0.0 ? kNaN : a / b; }
+
 template <int Op>
 inline double apply(double a, double b) {
   if constexpr (Op == 0) return a + b;
   if constexpr (Op == 1) return a - b;
   if constexpr (Op == 2) return a * b;
-  return a / b;
+  return divide(a, b);
 }
 
 template <int Op>
@@ -93,7 +100,7 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
     double a = l[i] + r;
     double s = l[i] - r;
     double m = l[i] * r;
-    double d = l[i] / r;
+    double d = divide(l[i], r);
     out[4 * i + 0] = a;
     out[4 * i + 1] = s;
     out[4 * i + 2] = m;
@@ -102,6 +109,21 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
                (std::fabs(m) >= kFastBound) | (std::fabs(d) >= kFastBound);
   }
   return !outside;
+}
+
+PELLORAN_VECTOR_CLONES
+uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
+  const uint64_t kBlock = 64;
+  for (uint64_t b = start; b < len; b += kBlock) {
+    uint64_t end = b + kBlock < len ? b + kBlock : len;
+    bool any = false;
+    for (uint64_t i = b; i < end; ++i) any |= std::fabs(v[i]) >= kFastBound;
+    if (!any) continue;
+    for (uint64_t i = b; i < end; ++i) {
+      if (std::fabs(v[i]) >= kFastBound) return i;
+    }
+  }
+  return len;
 }
 
 PELLORAN_VECTOR_CLONES

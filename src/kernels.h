@@ -20,6 +20,9 @@ bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, do
 /// out[4i + op] = l[i] op r for the four operators; true as above.
 bool combine_single_right(const double* l, uint64_t len, double r, double* out);
 
+/// The first i from start on with |v[i]| at or above kFastBound, or len.
+uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len);
+
 /// Bit op is set when l op r[i] equals answer for some i.
 unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer);
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <string>
-#include <unordered_set>
 
 #include "formula.h"
+#include "formula_key.h"
 #include "grouping.h"
 #include "integer.h"
 #include "kernels.h"
@@ -34,26 +34,34 @@ struct ArrangementSearch {
   SearchRun* run;
   double answer;
   std::string answer_suffix;
-  std::unordered_set<FormulaKey, FormulaKeyHash> printed;
+  FormulaKeySet printed;
+  KeyPlan plan;
   std::vector<uint64_t> hits;
   std::vector<double> buffer;
+  std::string lines;
 
   // Returns false once the count limit is used up.
   bool report(const Tree& tree, uint64_t ope_index) {
-    int n = static_cast<int>(par.size());
-    if (!printed.insert(formula_key(tree, ope_index, n)).second) return true;
-    run->print(formula_text(tree, par, ope_index, run->com_flag) + answer_suffix);
+    if (!insert_key(&printed, formula_key(plan, ope_index))) return true;
+    lines += formula_text(tree, par, ope_index, run->com_flag);
+    lines += answer_suffix;
     if (run->max_count > 0) --run->max_count;
     return run->max_count != 0;
   }
 
+  // The answers of one scan are found together and go out together, in
+  // operator-row order.
   bool report_hits(const Tree& tree) {
     std::sort(hits.begin(), hits.end());
+    bool go_on = true;
     for (uint64_t row : hits) {
-      if (!report(tree, row)) return false;
+      go_on = report(tree, row);
+      if (!go_on) break;
     }
     hits.clear();
-    return true;
+    if (!lines.empty()) run->print(lines);
+    lines.clear();
+    return go_on;
   }
 
   void collect_along_right(RootShape shape, const double* lv, uint64_t li, const double* rv) {
@@ -116,6 +124,7 @@ struct ArrangementSearch {
 
   bool search_grouping(const Tree& tree, uint64_t row_count) {
     set_tree(&run->values, &tree);
+    plan = key_plan(tree);
     const TreeNode& root = tree.nodes[tree.root];
     const double* lv = whole_values(&run->values, root.left);
     const double* rv = lv ? whole_values(&run->values, root.right) : nullptr;
@@ -137,8 +146,9 @@ void search_arrangement(const std::vector<int64_t>& par, SearchRun* run) {
   if (run->max_count == 0) return;
   int n = static_cast<int>(par.size());
   set_arrangement(&run->values, std::vector<double>(par.begin(), par.end()));
-  ArrangementSearch search{par, run, static_cast<double>(run->ans), std::string("="), {}, {}, {}};
+  ArrangementSearch search{par, run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
   search.answer_suffix += integer_text(run->ans);
+  search.answer_suffix += '\n';
   uint64_t row_count = uint64_t{1} << (2 * (n - 1));
   std::vector<int> row = first_grouping_row(n);
   do {

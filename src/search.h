@@ -21,6 +21,8 @@ struct SearchRun {
   int64_t ans;
   bool com_flag;
   int64_t max_count;  ///< counted down per printed line; negative means no limit
+  /// Takes one or more answer lines, each ended by a line feed, found in
+  /// the same scan.
   std::function<void(std::string_view)> print;
   SubtreeValues values;  ///< kept across arrangements of the run
 };

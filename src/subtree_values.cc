@@ -10,11 +10,13 @@
 
 namespace {
 
-// Tables up to this size are computed whole and kept while the grouping
-// lasts; larger ones are computed in pieces, as far as they are asked for.
+// Tables up to this size are computed whole and kept; larger ones are
+// computed in pieces, as far as they are asked for.
 const uint64_t kMaterializeMax = uint64_t{1} << 20;
-// Tables up to this size are also kept across groupings, by shape.
-const uint64_t kSharedMax = uint64_t{1} << 12;
+// Small tables are few (those of up to six numbers) and always kept; larger
+// ones share a budget.
+const uint64_t kSmallTableMax = uint64_t{1} << 10;
+const uint64_t kLargeTableBudget = uint64_t{16} << 20;
 // How much of a large table one piece covers.
 const uint64_t kPieceSize = uint64_t{1} << 16;
 
@@ -29,21 +31,20 @@ double guarded_value(int op, double a, double b) {
 
 // Results the fast bound cannot vouch for go through the guarded function.
 void guard_run(int op, double l, const double* r, uint64_t len, double* out) {
-  for (uint64_t i = 0; i < len; ++i) {
-    if (std::fabs(out[i]) >= kFastBound) out[i] = guarded_value(op, l, r[i]);
+  for (uint64_t i = next_to_guard(out, 0, len); i < len; i = next_to_guard(out, i + 1, len)) {
+    out[i] = guarded_value(op, l, r[i]);
   }
 }
 
 void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, double* out) {
-  for (uint64_t i = 0; i < nl; ++i) {
-    for (int op = 0; op < 4; ++op) guard_run(op, lv[i], rv, nr, out + (i * 4 + op) * nr);
+  uint64_t len = 4 * nl * nr;
+  for (uint64_t i = next_to_guard(out, 0, len); i < len; i = next_to_guard(out, i + 1, len)) {
+    out[i] = guarded_value(static_cast<int>(i / nr % 4), lv[i / nr / 4], rv[i % nr]);
   }
 }
 
 void guard_single_right(const double* lv, uint64_t nl, double r, double* out) {
-  for (uint64_t i = 0; i < 4 * nl; ++i) {
-    if (std::fabs(out[i]) >= kFastBound) out[i] = guarded_value(i % 4, lv[i / 4], r);
-  }
+  guard_rows(lv, nl, &r, 1, out);
 }
 
 struct Range {
@@ -60,49 +61,70 @@ const TreeNode& node_of(const SubtreeValues* values, int index) {
   return values->tree->nodes[index];
 }
 
-uint64_t shared_key(const TreeNode& node, int shape) {
+uint64_t table_key(const TreeNode& node, int shape) {
   return (uint64_t(node.lo) << 48) | (uint64_t(node.hi) << 32) | uint32_t(shape);
 }
 
-// The smallest spare that holds size entries, or a new one.
-std::vector<double> take_spare(SubtreeValues* values, uint64_t size) {
-  std::vector<std::vector<double>>& spares = values->spare_tables;
-  auto best = spares.end();
-  for (auto it = spares.begin(); it != spares.end(); ++it) {
-    if (it->size() >= size && (best == spares.end() || it->size() < best->size())) best = it;
+uint64_t table_hi(uint64_t key) { return (key >> 32) & 0xFFFF; }
+
+bool is_large(const CachedTable& table) { return table.size > kSmallTableMax; }
+
+// Drops the large tables that served longest ago, down to three quarters of
+// the budget; tables of the current grouping stay, as pointers into them are
+// in use.
+void make_room(SubtreeValues* values) {
+  std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
+  for (const auto& [key, table] : values->tables) {
+    if (is_large(table) && table.last_used < values->grouping_count) {
+      candidates.push_back({table.last_used, key});
+    }
   }
-  if (best == spares.end()) return std::vector<double>(size);
-  std::vector<double> table = std::move(*best);
-  spares.erase(best);
-  return table;
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& candidate : candidates) {
+    if (values->large_table_bytes <= kLargeTableBudget / 4 * 3) break;
+    auto found = values->tables.find(candidate.second);
+    values->large_table_bytes -= found->second.size * sizeof(double);
+    values->tables.erase(found);
+  }
 }
 
-const double* own_table(SubtreeValues* values, int index) {
-  std::vector<double>& table = values->own_tables[index];
-  if (table.empty()) {
-    uint64_t size = table_size(node_of(values, index));
-    table = take_spare(values, size);
-    compute_range(values, index, {0, size}, table.data(), true);
+double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
+  if (size > kSmallTableMax) {
+    if (values->large_table_bytes + size * sizeof(double) > kLargeTableBudget) make_room(values);
+    values->large_table_bytes += size * sizeof(double);
   }
-  return table.data();
+  // Marked as in use at once: the tables it is made from may need room.
+  CachedTable& table = values->tables[key];
+  table.values.reset(new double[size]);
+  table.size = size;
+  table.last_used = values->grouping_count;
+  return table.values.get();
 }
 
 const double* whole_table(SubtreeValues* values, int index) {
-  int shape = values->shapes[index];
-  if (shape < 0) return own_table(values, index);
-  std::vector<double>& table = values->shared_tables[shared_key(node_of(values, index), shape)];
-  if (table.empty()) {
-    table.resize(table_size(node_of(values, index)));
-    compute_range(values, index, {0, table.size()}, table.data(), true);
+  if (values->found[index]) return values->found[index];
+  const TreeNode& node = node_of(values, index);
+  uint64_t key = table_key(node, values->shapes[index]);
+  auto cached = values->tables.find(key);
+  const double* table;
+  if (cached != values->tables.end()) {
+    cached->second.last_used = values->grouping_count;
+    table = cached->second.values.get();
+  } else {
+    uint64_t size = table_size(node);
+    double* made = new_table(values, key, size);
+    compute_range(values, index, {0, size}, made, true);
+    table = made;
   }
-  return table.data();
+  values->found[index] = table;
+  return table;
 }
 
 const double* node_values(SubtreeValues* values, int index, Range range,
                           std::vector<double>* scratch) {
   const TreeNode& node = node_of(values, index);
   if (node.left < 0) return &values->par[node.lo];
-  if (table_size(node) <= kMaterializeMax) return whole_table(values, index) + range.start;
+  if (values->shapes[index] >= 0) return whole_table(values, index) + range.start;
   scratch->resize(range.count);
   compute_range(values, index, range, scratch->data(), true);
   return scratch->data();
@@ -153,7 +175,7 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
 
 int shape_of(SubtreeValues* values, const TreeNode& node) {
   if (node.left < 0) return 0;
-  if (table_size(node) > kSharedMax) return -1;
+  if (table_size(node) > kMaterializeMax) return -1;
   std::pair<int, int> children = {values->shapes[node.left], values->shapes[node.right]};
   auto found = values->shape_ids.find(children);
   if (found != values->shape_ids.end()) return found->second;
@@ -173,20 +195,22 @@ void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
     ++changed;
   }
   if (values->par.size() != par.size()) changed = 0;
-  std::erase_if(values->shared_tables, [changed](const auto& entry) {
-    uint64_t hi = (entry.first >> 32) & 0xFFFF;
-    return hi >= changed;
-  });
+  for (auto it = values->tables.begin(); it != values->tables.end();) {
+    if (table_hi(it->first) < changed) {
+      ++it;
+      continue;
+    }
+    if (is_large(it->second)) values->large_table_bytes -= it->second.size * sizeof(double);
+    it = values->tables.erase(it);
+  }
   values->par = par;
 }
 
 void set_tree(SubtreeValues* values, const Tree* tree) {
   values->tree = tree;
   values->shapes.assign(tree->nodes.size(), -1);
-  for (std::vector<double>& table : values->own_tables) {
-    if (!table.empty()) values->spare_tables.push_back(std::move(table));
-  }
-  values->own_tables.assign(tree->nodes.size(), {});
+  ++values->grouping_count;
+  values->found.assign(tree->nodes.size(), nullptr);
   // Children come before their parents in the node list.
   for (size_t i = 0; i < tree->nodes.size(); ++i) {
     values->shapes[i] = shape_of(values, tree->nodes[i]);
@@ -196,7 +220,7 @@ void set_tree(SubtreeValues* values, const Tree* tree) {
 const double* whole_values(SubtreeValues* values, int index) {
   const TreeNode& node = node_of(values, index);
   if (node.left < 0) return &values->par[node.lo];
-  if (table_size(node) > kMaterializeMax) return nullptr;
+  if (values->shapes[index] < 0) return nullptr;
   return whole_table(values, index);
 }
 

@@ -9,27 +9,35 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "grouping.h"
 
+struct CachedTable {
+  std::unique_ptr<double[]> values;  ///< left uninitialised until computed
+  uint64_t size;
+  uint64_t last_used;  ///< the grouping that last asked for it
+};
+
 struct SubtreeValues {
   std::vector<double> par;  ///< values of the arrangement being searched
   const Tree* tree = nullptr;
 
-  // Small subtrees are kept by shape and first position, across groupings
-  // and across arrangements that share their numbers.
+  // Tables are kept by first position, last position and shape, across
+  // groupings and across arrangements that leave their numbers alone:
+  // consecutive groupings share the subtrees built by their first steps.
+  // Large tables that have not served for a while make way for new ones.
   std::map<std::pair<int, int>, int> shape_ids;
-  std::unordered_map<uint64_t, std::vector<double>> shared_tables;
+  std::unordered_map<uint64_t, CachedTable> tables;
+  uint64_t large_table_bytes = 0;
+  uint64_t grouping_count = 0;
 
-  // Per node of the current tree; empty until filled. The storage of own
-  // tables goes back to the spares when the grouping ends, so that the next
-  // grouping need not allocate it again.
-  std::vector<int> shapes;
-  std::vector<std::vector<double>> own_tables;
-  std::vector<std::vector<double>> spare_tables;
+  // Per node of the current tree.
+  std::vector<int> shapes;             ///< -1: too large to hold whole
+  std::vector<const double*> found;    ///< the node's table once looked up
 };
 
 /// Starts an arrangement; keeps the tables over positions it leaves alone.

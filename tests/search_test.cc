@@ -16,7 +16,14 @@ Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_
                      int64_t max_count) {
   Lines lines;
   SearchRun run{ans, com_flag, max_count,
-                [&lines](std::string_view text) { lines.emplace_back(text); }, {}};
+                [&lines](std::string_view text) {
+                  for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+                    lines.emplace_back(text.substr(0, end));
+                    text.remove_prefix(end + 1);
+                  }
+                  EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
+                },
+                {}};
   search_arrangements(nums, rand_flag, &run);
   return lines;
 }

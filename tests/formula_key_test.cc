@@ -1,0 +1,62 @@
+#include "formula_key.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "formula.h"
+
+namespace {
+
+// Across every grouping and operator row of a few numbers, two formulas
+// share a key exactly when they share a text.
+TEST(FormulaKey, SameKeyExactlyWhenSameText) {
+  const std::vector<std::vector<int64_t>> arrangements = {
+      {1, 2, 3, 4}, {-1, 2, -3, 4, 5}, {7, 7, 7, 7, 7}, {-1, -2, -3, -4, -5, -6}};
+  for (const auto& par : arrangements) {
+    int n = static_cast<int>(par.size());
+    std::map<std::string, FormulaKey> key_of_text;
+    std::map<std::pair<uint64_t, uint64_t>, std::string> text_of_key;
+    std::vector<int> row = first_grouping_row(n);
+    do {
+      Tree tree = tree_of_row(row, n);
+      KeyPlan plan = key_plan(tree);
+      for (uint64_t ope = 0; ope < (uint64_t{1} << (2 * (n - 1))); ++ope) {
+        std::string text = formula_text(tree, par, ope, false);
+        FormulaKey key = formula_key(plan, ope);
+        auto [known_key, new_text] = key_of_text.emplace(text, key);
+        EXPECT_TRUE(known_key->second == key) << text;
+        auto [known_text, new_key] = text_of_key.emplace(std::pair{key.parentheses, key.operators}, text);
+        EXPECT_EQ(known_text->second, text);
+      }
+    } while (next_grouping_row(&row, n));
+  }
+}
+
+TEST(FormulaKeySet, InsertsOnceAndGrows) {
+  FormulaKeySet set;
+  for (uint64_t i = 0; i < 5000; ++i) EXPECT_TRUE(insert_key(&set, {i * 7, i % 13}));
+  for (uint64_t i = 0; i < 5000; ++i) EXPECT_FALSE(insert_key(&set, {i * 7, i % 13}));
+  EXPECT_EQ(set.count, 5000u);
+}
+
+TEST(FormulaText, EnclosingRules) {
+  // a b c with order row 0 ((a o0 b) o1 c) and row 1 (a o0 (b o1 c)).
+  Tree left = tree_of_row({0, 0}, 3);
+  Tree right = tree_of_row({1, 0}, 3);
+  std::vector<int64_t> abc = {1, 2, 3};
+  auto ops = [](int o0, int o1) { return static_cast<uint64_t>(o0 * 4 + o1); };
+  EXPECT_EQ(formula_text(left, abc, ops(kSub, kAdd), false), "1-2+3");
+  EXPECT_EQ(formula_text(right, abc, ops(kAdd, kSub), false), "1+2-3");
+  EXPECT_EQ(formula_text(right, abc, ops(kSub, kMul), false), "1-2×3");
+  EXPECT_EQ(formula_text(right, abc, ops(kSub, kAdd), false), "1-(2+3)");
+  EXPECT_EQ(formula_text(left, abc, ops(kAdd, kMul), false), "(1+2)×3");
+  EXPECT_EQ(formula_text(right, abc, ops(kMul, kDiv), false), "1×2÷3");
+  EXPECT_EQ(formula_text(left, abc, ops(kDiv, kDiv), false), "1÷2÷3");
+  EXPECT_EQ(formula_text(right, abc, ops(kDiv, kDiv), true), "1/(2/3)");
+  EXPECT_EQ(formula_text(right, abc, ops(kDiv, kMul), false), "1÷2×3");
+  EXPECT_EQ(formula_text(left, {-3, 5, 2}, ops(kAdd, kMul), false), "((-3)+5)×2");
+  EXPECT_EQ(formula_text(right, {-3, -5, 2}, ops(kSub, kSub), false), "(-3)-((-5)-2)");
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "subtree_values.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "arith.h"
+
+namespace {
+
+double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
+
+// The value of (a op b) + 0 for each op, read off the root of a three-number
+// tree: it shows the table entry of (a op b), or NaN where that failed.
+std::vector<double> inner_values(double a, double b) {
+  Tree tree = tree_of_row({0, 0}, 3);
+  SubtreeValues values;
+  set_arrangement(&values, {a, b, 0.0});
+  set_tree(&values, &tree);
+  std::vector<double> root(16);
+  root_values(&values, 0, 16, root.data());
+  return {root[0], root[4], root[8], root[12]};
+}
+
+// The same for a node whose right operand is a table of four: 0 + (a op
+// (b + 0)), read at the operator rows + op +.
+std::vector<double> inner_values_over_table(double a, double b) {
+  Tree tree = tree_of_row({2, 1, 0}, 4);
+  SubtreeValues values;
+  set_arrangement(&values, {0.0, a, b, 0.0});
+  set_tree(&values, &tree);
+  std::vector<double> root(64);
+  root_values(&values, 0, 64, root.data());
+  return {root[0], root[4], root[8], root[12]};
+}
+
+// Near the largest double the shortcut must give way to the guarded
+// functions, value for value and refusal for refusal.
+TEST(SubtreeValues, TablesMatchTheGuardedFunctionsAtTheEdges) {
+  const double kMax = std::numeric_limits<double>::max();
+  const double edges[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -3.0,
+                          bits(0x7E70000000000000),  // the shortcut's own bound
+                          bits(0x7E6FFFFFFFFFFFFF),
+                          bits(0x7FDFFFFFFFFFFFFF),
+                          bits(0x7FDFFFFFFFFFFFFE),
+                          bits(0x7FEFEFA3FAA4D8D4),
+                          bits(0x7FEFEFA3FAA4D8D5),
+                          bits(0x7FEFEFA1E2D85C10),
+                          bits(0x7FEFEFA1E2D85C11),
+                          bits(0x5FEFF7D0F16C2E09),
+                          bits(0x5FEFF7D0F16C2E0A),
+                          kMax,
+                          -kMax,
+                          std::numeric_limits<double>::denorm_min(),
+                          1e-300};
+  for (double a : edges) {
+    for (double b : edges) {
+      // In the second tree b + 0 is a guarded step of its own.
+      DoubleResult b_plus_zero = add(b, 0.0);
+      for (int tree = 0; tree < 2; ++tree) {
+        std::vector<double> got = tree == 0 ? inner_values(a, b) : inner_values_over_table(a, b);
+        for (int op = 0; op < 4; ++op) {
+          DoubleResult expected = apply_operator(op, a, tree == 0 ? b : b_plus_zero.num);
+          if (tree == 1 && !b_plus_zero.result) expected.result = false;
+          if (!expected.result) {
+            EXPECT_TRUE(std::isnan(got[op])) << a << " op " << op << " " << b;
+          } else {
+            EXPECT_EQ(got[op], expected.num + 0.0) << a << " op " << op << " " << b;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A failed value stays failed even where the guard would wave a stand-in
+// through: NaN counts as negative, so NaN + 1 skips the guard.
+TEST(SubtreeValues, FailureSpreadsToEveryValueAbove) {
+  Tree tree = tree_of_row({0, 0, 0}, 4);  // ((a o b) o c) o d
+  SubtreeValues values;
+  set_arrangement(&values, {1.0, 0.0, 1.0, 0.0});
+  set_tree(&values, &tree);
+  std::vector<double> root(64);
+  root_values(&values, 0, 64, root.data());
+  for (int o1 = 0; o1 < 4; ++o1) {
+    for (int o2 = 0; o2 < 4; ++o2) {
+      EXPECT_TRUE(std::isnan(root[(3 * 4 + o1) * 4 + o2])) << o1 << " " << o2;  // 1÷0 first
+    }
+  }
+}
+
+// Tables kept for one arrangement serve the next only where its numbers
+// stayed the same.
+TEST(SubtreeValues, NewArrangementRefreshesChangedPositions) {
+  Tree tree = tree_of_row({1, 0}, 3);  // a o (b o c)
+  SubtreeValues values;
+  std::vector<double> root(16);
+  set_arrangement(&values, {1.0, 2.0, 3.0});
+  set_tree(&values, &tree);
+  root_values(&values, 0, 16, root.data());
+  EXPECT_EQ(root[0], 6.0);
+  set_arrangement(&values, {1.0, 3.0, 2.0});
+  set_tree(&values, &tree);
+  root_values(&values, 0, 16, root.data());
+  EXPECT_EQ(root[1], 1.0 + (3.0 - 2.0));
+  set_arrangement(&values, {5.0, 3.0, 2.0});
+  set_tree(&values, &tree);
+  root_values(&values, 0, 16, root.data());
+  EXPECT_EQ(root[2], 5.0 + 3.0 * 2.0);
+}
+
+}  // namespace
