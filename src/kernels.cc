@@ -33,12 +33,6 @@ const double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// A zero divisor fails the guarded division whatever the dividend; saying so
-// here spares the guard pass the infinities it would otherwise leave.
-inline double divide(double a, double b) { return b == 0.0 ? kNaN : a / b; }
-
 template <int Op>
 inline double apply(double a, double b) {
   if constexpr (Op == 0) return a + b;
@@ -133,7 +127,7 @@ unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer
     add |= l + r[i] == answer;
     sub |= l - r[i] == answer;
     mul |= l * r[i] == answer;
-    div |= l / r[i] == answer;
+    div |= divide(l, r[i]) == answer;
   }
   return add | sub << 1 | mul << 2 | div << 3;
 }
@@ -145,7 +139,7 @@ unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer)
     add |= l[i] + r == answer;
     sub |= l[i] - r == answer;
     mul |= l[i] * r == answer;
-    div |= l[i] / r == answer;
+    div |= divide(l[i], r) == answer;
   }
   return add | sub << 1 | mul << 2 | div << 3;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 /// 2^1000: a plain IEEE result below this magnitude is exactly what the
 /// guarded operation gives (see kernels.cc).
@@ -29,12 +30,19 @@ unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer
 /// Bit op is set when l[i] op r equals answer for some i.
 unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer);
 
-/// l op r in plain IEEE arithmetic.
+/// a / b, or NaN for a zero divisor: the guarded division refuses every
+/// zero divisor, and NaN is what a failed value is. No division by zero is
+/// ever carried out.
+inline double divide(double a, double b) {
+  return b == 0.0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
+}
+
+/// l op r in plain IEEE arithmetic, a zero divisor giving NaN.
 inline double plain_operation(int op, double l, double r) {
   switch (op) {
     case 0: return l + r;
     case 1: return l - r;
     case 2: return l * r;
-    default: return l / r;
+    default: return divide(l, r);
   }
 }

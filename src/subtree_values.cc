@@ -17,8 +17,6 @@ const uint64_t kMaterializeMax = uint64_t{1} << 20;
 // ones share a budget.
 const uint64_t kSmallTableMax = uint64_t{1} << 10;
 const uint64_t kLargeTableBudget = uint64_t{16} << 20;
-// How much of a large table one piece covers.
-const uint64_t kPieceSize = uint64_t{1} << 16;
 
 const double kFailed = std::numeric_limits<double>::quiet_NaN();
 

@@ -125,9 +125,8 @@ TEST(Kai, FactorialsUpToTwenty) {
 }
 
 TEST(PowInt, PowersOfFourAreExact) {
-  int64_t expected = 1;
-  for (int k = 0; k <= 31; ++k, expected *= 4) {
-    EXPECT_EQ(pow_int(4, k).num, expected) << k;
+  for (int k = 0; k <= 31; ++k) {
+    EXPECT_EQ(pow_int(4, k).num, int64_t{1} << (2 * k)) << k;
   }
   for (int k = 32; k < 40; ++k) EXPECT_FALSE(pow_int(4, k).result) << k;
 }

@@ -37,7 +37,7 @@ TEST(ParseInteger, RefusesEverythingElse) {
       "1\r",   "1_0",  "0x10", "1.0",  "1e3",  "1.",   "a",    "1a",   "\xd9\xa1",
       "\xef\xbc\x91",  // full-width one
       "9223372036854775808", "-9223372036854775809", "99999999999999999999",
-      "18446744073709551616", std::string(1, '\0').c_str(),
+      "18446744073709551616",
   };
   for (const char* text : cases) {
     int64_t value = 12345;
@@ -46,6 +46,7 @@ TEST(ParseInteger, RefusesEverythingElse) {
   }
   int64_t value = 0;
   EXPECT_FALSE(parse_integer(std::string_view("1\0", 2), &value));
+  EXPECT_FALSE(parse_integer(std::string_view("\0", 1), &value));
 }
 
 TEST(IntegerText, PlainDecimal) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "arith.h"
-#include "formula.h"
 #include "integer.h"
 
 namespace {
@@ -12,12 +11,27 @@ struct Trial {
   std::vector<int64_t> ope_num;
   std::vector<std::string> cal_str;
   std::vector<double> cal;
-  std::vector<bool> addition_or_subtraction;
-  std::vector<bool> division;
+  std::vector<char> addition_or_subtraction;
+  std::vector<char> division;
   int64_t count;
 };
 
-void enclose(std::string* text) { *text = "(" + *text + ")"; }
+void enclose(std::string* text) {
+  text->insert(0, 1, '(');
+  *text += ')';
+}
+
+std::string glyph(int64_t op, bool com_flag) {
+  static const char* const kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
+  static const char* const kComputerGlyphs[4] = {"+", "-", "*", "/"};
+  return com_flag ? kComputerGlyphs[op] : kGlyphs[op];
+}
+
+std::string number_text(int64_t value) {
+  std::string text = std::to_string(value);
+  if (value < 0) enclose(&text);
+  return text;
+}
 
 // One step: enclosing, the new text of the left operand, then the guarded
 // operation. Returns false when the operation fails.
@@ -31,7 +45,7 @@ bool step(Trial* t, int64_t point, bool com_flag) {
     if (t->addition_or_subtraction[point + 1]) enclose(&r);
   }
   if (op == 3 && t->division[point + 1]) enclose(&r);
-  l = l + operator_glyph(static_cast<int>(op), com_flag) + r;
+  l = l + glyph(op, com_flag) + r;
   DoubleResult result = apply_operator(static_cast<int>(op), t->cal[point], t->cal[point + 1]);
   if (!result.result) return false;
   t->cal[point] = result.num;
@@ -85,15 +99,24 @@ void reference_search_arrangement(const ReferenceTables& tables, const std::vect
                                   std::vector<std::string>* lines) {
   int64_t n = static_cast<int64_t>(par.size());
   std::string ans_str = ",";
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  for (int64_t v : par) {
+    values.push_back(static_cast<double>(v));
+    texts.push_back(number_text(v));
+  }
+  // One set of work arrays, set afresh for every trial.
+  Trial t;
   for (const auto& order_row : tables.order_slice) {
     if (*max_count == 0) return;
     for (const auto& ope_row : tables.ope_slice) {
       if (*max_count == 0) break;
-      Trial t{ope_row, {}, {}, std::vector<bool>(n), std::vector<bool>(n), n};
-      for (int64_t v : par) {
-        t.cal.push_back(static_cast<double>(v));
-        t.cal_str.push_back(operand_text(v));
-      }
+      t.ope_num = ope_row;
+      t.cal = values;
+      t.cal_str = texts;
+      t.addition_or_subtraction.assign(n, false);
+      t.division.assign(n, false);
+      t.count = n;
       for (int64_t order = 0; order <= n - 2; ++order) {
         if (!step(&t, order_row[order], com_flag)) break;
       }

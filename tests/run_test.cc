@@ -22,6 +22,7 @@ TEST_P(Transcripts, WholeOutputAndStatus) {
   Transcript t = run_pelloran(c.args, c.input);
   EXPECT_EQ(t.out, c.out);
   EXPECT_EQ(t.status, c.status);
+  EXPECT_EQ(t.err, "");
 }
 
 const std::string kBannerPrompt = std::string(kBanner) + kPrompt;

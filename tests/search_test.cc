@@ -129,6 +129,10 @@ Case generate(std::mt19937_64& random, int n, bool rand_flag) {
   c.ans = answers[random() % 9];
   const int64_t limits[] = {-1, -1, -1, 0, 1, 2, 3, 7, 40};
   c.max_count = limits[random() % 9];
+  // The plain search keeps its record of printed formulas in one text that
+  // it searches for every answer; with every order of six numbers that
+  // record grows long, so these runs stop at a count.
+  if (rand_flag && n == 6 && c.max_count < 0) c.max_count = 60;
   return c;
 }
 
@@ -136,7 +140,8 @@ TEST_P(Differential, SameLinesAsThePlainSearch) {
   std::mt19937_64 random(GetParam());
   int n = 2 + GetParam() % 5;  // 2 to 6 numbers
   bool rand_flag = GetParam() % 3 == 0;
-  for (int k = 0; k < (n == 6 ? 2 : 4); ++k) {
+  int cases = n < 6 ? 4 : rand_flag ? 1 : 2;
+  for (int k = 0; k < cases; ++k) {
     Case c = generate(random, n, rand_flag);
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
               reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count))
@@ -158,6 +163,12 @@ TEST(DifferentialLarge, SevenNumbers) {
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
               reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
   }
+}
+
+TEST(DifferentialLarge, EveryOrderOfSixNumbers) {
+  const Case c{{0, 1, 0, 1, 0, 1}, 3, true, false, -1};
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
+            reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
 }
 
 TEST(DifferentialLarge, EightNumbersWithEarlyLimit) {

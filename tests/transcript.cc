@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 const char kBanner[] =
@@ -32,14 +34,21 @@ std::string read_file(const std::string& path) {
   return contents.str();
 }
 
-}  // namespace
 
-Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path) {
+// Starts the program with the given standard input set up by add_input;
+// feed runs while it runs. Standard output goes to a file, the error stream
+// is kept apart so that a test can tell it stayed empty.
+Transcript spawn(const std::vector<std::string>& args,
+                 const std::function<void(posix_spawn_file_actions_t*)>& add_input,
+                 const std::function<void()>& feed) {
   std::string out_path = temp_path("out");
+  std::string err_path = temp_path("err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
+  add_input(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   std::vector<char*> argv;
   std::string program = PELLORAN_BINARY;
@@ -50,11 +59,50 @@ Transcript run_pelloran_from(const std::vector<std::string>& args, const std::st
   pid_t pid;
   int status = -1;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    feed();
     waitpid(pid, &status, 0);
   }
   posix_spawn_file_actions_destroy(&actions);
-  Transcript transcript{read_file(out_path), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  Transcript transcript{read_file(out_path), WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                        read_file(err_path)};
   std::remove(out_path.c_str());
+  std::remove(err_path.c_str());
+  return transcript;
+}
+
+}  // namespace
+
+Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path) {
+  return spawn(
+      args,
+      [&input_path](posix_spawn_file_actions_t* actions) {
+        posix_spawn_file_actions_addopen(actions, 0, input_path.c_str(), O_RDONLY, 0);
+      },
+      [] {});
+}
+
+Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input) {
+  int fds[2];
+  if (pipe(fds) != 0) return {"", -1, "pipe failed"};
+  // The program may end before it has read everything; the rest of the
+  // input is then simply not delivered.
+  signal(SIGPIPE, SIG_IGN);
+  Transcript transcript = spawn(
+      args,
+      [&fds](posix_spawn_file_actions_t* actions) {
+        posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+        posix_spawn_file_actions_addclose(actions, fds[0]);
+        posix_spawn_file_actions_addclose(actions, fds[1]);
+      },
+      [&fds, &input] {
+        close(fds[0]);
+        for (size_t done = 0; done < input.size();) {
+          ssize_t n = write(fds[1], input.data() + done, input.size() - done);
+          if (n <= 0) break;
+          done += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+      });
   return transcript;
 }
 

@@ -8,6 +8,7 @@
 struct Transcript {
   std::string out;
   int status;
+  std::string err;  ///< must stay empty: the program writes only to standard output
 };
 
 /// Runs the program with input as its standard input (a regular file).
@@ -15,6 +16,10 @@ Transcript run_pelloran(const std::vector<std::string>& args, const std::string&
 
 /// Runs the program with standard input taken from the given path.
 Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path);
+
+/// Runs the program with standard input from a pipe that this process
+/// fills with input and then closes, while the program runs.
+Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input);
 
 extern const char kBanner[];
 extern const char kPrompt[];

@@ -1,0 +1,128 @@
+// Fuzzes a whole run: options chosen by the first two bytes, the rest as
+// standard input, the output captured in memory. Every run must end with
+// the press-enter prompt and status 0 or 1; a run that searches must print
+// exactly the lines of the plain reference search when that is quick.
+//
+// Byte 0: bit 0 -r, bit 1 -c, bit 2 -h, bit 3 a count from byte 1,
+// bit 4 a bad argument.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "integer.h"
+#include "reference_search.h"
+#include "run.h"
+
+namespace {
+
+void check(bool property) {
+  if (!property) __builtin_trap();
+}
+
+const std::string kClosing = "\nPlease press [enter] key.\a\n\n";
+const std::string kBanner =
+    "\n\"Pelloran.\"    in Zeb\n\n"
+    "This program completes all the formulas when you input several parameters and one "
+    "answer.\n\n";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::vector<std::string> split(const std::string& line, char separator) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == separator) {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+// The answer lines of the search, when the line of numbers is one the plain
+// search handles quickly; otherwise nothing is compared.
+bool reference_lines(const std::string& line, bool rand_flag, bool com_flag, int64_t max_count,
+                     std::string* lines) {
+  std::vector<std::string> fields = split(line, ' ');
+  if (fields.size() < 3 || fields.size() > (rand_flag ? 5u : 6u)) return false;
+  std::vector<int64_t> nums;
+  int64_t ans;
+  if (!parse_integer(fields.back(), &ans)) return false;
+  fields.pop_back();
+  for (const std::string& field : fields) {
+    int64_t value;
+    if (!parse_integer(field, &value)) return false;
+    nums.push_back(value);
+  }
+  for (const std::string& text : reference_run_lines(nums, ans, rand_flag, com_flag, max_count)) {
+    *lines += text + "\n";
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  std::vector<std::string> args;
+  uint8_t bits = data[0];
+  int64_t max_count = -1;
+  if (bits & 1) args.push_back("-r");
+  if (bits & 2) args.push_back("-c");
+  if (bits & 4) args.push_back("-h");
+  if (bits & 8) {
+    max_count = static_cast<int64_t>(data[1]) - 2;
+    args.push_back(integer_text(max_count));
+  }
+  if (bits & 16) args.push_back("-x");
+  std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  // At most six numbers: the search grows quickly beyond.
+  std::string first_line = input.substr(0, input.find('\n'));
+  if (split(first_line, ' ').size() > 7) return 0;
+
+  FILE* in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+  char* out_data = nullptr;
+  size_t out_size = 0;
+  FILE* out = open_memstream(&out_data, &out_size);
+  int status = run(args, Console{in, out});
+  std::fclose(in);
+  std::fclose(out);
+  std::string output(out_data, out_size);
+  free(out_data);
+
+  check(status == 0 || status == 1);
+  check(output.compare(0, kBanner.size(), kBanner) == 0);
+  check(ends_with(output, kClosing));
+  check(count_of(output, "Please press [enter] key.") == 1);
+
+  const std::string started = "Calculation started ****************\n";
+  const std::string complete = "Calculation complete ****************\n";
+  size_t begin = output.find(started);
+  if (begin == std::string::npos) {
+    check(status == 1 || (bits & 4));
+    return 0;
+  }
+  check(status == 0);
+  size_t end = output.find(complete);
+  check(end != std::string::npos && end >= begin + started.size());
+  std::string found = output.substr(begin + started.size(), end - begin - started.size());
+  std::string line = first_line;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string expected;
+  if (line.size() < 65536 && reference_lines(line, bits & 1, bits & 2, max_count, &expected)) {
+    check(found == expected);
+  }
+  return 0;
+}
