@@ -12,9 +12,6 @@
 
 namespace {
 
-// The root is searched this many operator rows at a time, so that an answer
-// is printed soon after it is reached and memory stays small.
-const uint64_t kRootPiece = uint64_t{1} << 16;
 // Scan blocks: a block without the answer is passed over at vector speed.
 const uint64_t kScanBlock = 64;
 
@@ -39,6 +36,8 @@ struct ArrangementSearch {
   std::vector<uint64_t> hits;
   std::vector<double> buffer;
   std::string lines;
+
+  uint64_t root_piece() const { return run->values.limits.root_piece; }
 
   // Returns false once the count limit is used up.
   bool report(const Tree& tree, uint64_t ope_index) {
@@ -95,7 +94,7 @@ struct ArrangementSearch {
 
   // Both children held whole: the root is never written out, only compared.
   bool scan_root_tables(const Tree& tree, RootShape shape, const double* lv, const double* rv) {
-    uint64_t lefts_per_piece = std::max<uint64_t>(1, kRootPiece / (4 * shape.nr));
+    uint64_t lefts_per_piece = std::max<uint64_t>(1, root_piece() / (4 * shape.nr));
     for (uint64_t first = 0; first < shape.nl; first += lefts_per_piece) {
       uint64_t count = std::min(lefts_per_piece, shape.nl - first);
       if (shape.nr >= shape.nl) {
@@ -110,8 +109,8 @@ struct ArrangementSearch {
 
   // Children too large to hold: root values are computed piece by piece.
   bool scan_root_pieces(const Tree& tree, uint64_t row_count) {
-    for (uint64_t start = 0; start < row_count; start += kRootPiece) {
-      uint64_t count = std::min(kRootPiece, row_count - start);
+    for (uint64_t start = 0; start < row_count; start += root_piece()) {
+      uint64_t count = std::min(root_piece(), row_count - start);
       buffer.resize(count);
       root_values(&run->values, start, count, buffer.data());
       for (uint64_t i = 0; i < count; ++i) {

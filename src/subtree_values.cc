@@ -10,13 +10,6 @@
 
 namespace {
 
-// Tables up to this size are computed whole and kept; larger ones are
-// computed in pieces, as far as they are asked for.
-const uint64_t kMaterializeMax = uint64_t{1} << 20;
-// Small tables are few (those of up to six numbers) and always kept; larger
-// ones share a budget.
-const uint64_t kSmallTableMax = uint64_t{1} << 10;
-const uint64_t kLargeTableBudget = uint64_t{16} << 20;
 
 const double kFailed = std::numeric_limits<double>::quiet_NaN();
 
@@ -65,7 +58,9 @@ uint64_t table_key(const TreeNode& node, int shape) {
 
 uint64_t table_hi(uint64_t key) { return (key >> 32) & 0xFFFF; }
 
-bool is_large(const CachedTable& table) { return table.size > kSmallTableMax; }
+bool is_large(const SubtreeValues* values, const CachedTable& table) {
+  return table.size > values->limits.small_table_max;
+}
 
 // Drops the large tables that served longest ago, down to three quarters of
 // the budget; tables of the current grouping stay, as pointers into them are
@@ -73,13 +68,13 @@ bool is_large(const CachedTable& table) { return table.size > kSmallTableMax; }
 void make_room(SubtreeValues* values) {
   std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
   for (const auto& [key, table] : values->tables) {
-    if (is_large(table) && table.last_used < values->grouping_count) {
+    if (is_large(values, table) && table.last_used < values->grouping_count) {
       candidates.push_back({table.last_used, key});
     }
   }
   std::sort(candidates.begin(), candidates.end());
   for (const auto& candidate : candidates) {
-    if (values->large_table_bytes <= kLargeTableBudget / 4 * 3) break;
+    if (values->large_table_bytes <= values->limits.large_table_budget / 4 * 3) break;
     auto found = values->tables.find(candidate.second);
     values->large_table_bytes -= found->second.size * sizeof(double);
     values->tables.erase(found);
@@ -87,8 +82,10 @@ void make_room(SubtreeValues* values) {
 }
 
 double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
-  if (size > kSmallTableMax) {
-    if (values->large_table_bytes + size * sizeof(double) > kLargeTableBudget) make_room(values);
+  if (size > values->limits.small_table_max) {
+    if (values->large_table_bytes + size * sizeof(double) > values->limits.large_table_budget) {
+      make_room(values);
+    }
     values->large_table_bytes += size * sizeof(double);
   }
   // Marked as in use at once: the tables it is made from may need room.
@@ -146,7 +143,7 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
     }
     return;
   }
-  bool whole_right = nr <= kMaterializeMax;
+  bool whole_right = nr <= values->limits.materialize_max;
   const double* rv_whole =
       whole_right ? node_values(values, node.right, {0, nr}, &right_scratch) : nullptr;
   if (whole_right && range.start % span == 0 && range.count % span == 0) {
@@ -173,7 +170,7 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
 
 int shape_of(SubtreeValues* values, const TreeNode& node) {
   if (node.left < 0) return 0;
-  if (table_size(node) > kMaterializeMax) return -1;
+  if (table_size(node) > values->limits.materialize_max) return -1;
   std::pair<int, int> children = {values->shapes[node.left], values->shapes[node.right]};
   auto found = values->shape_ids.find(children);
   if (found != values->shape_ids.end()) return found->second;
@@ -198,7 +195,7 @@ void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
       ++it;
       continue;
     }
-    if (is_large(it->second)) values->large_table_bytes -= it->second.size * sizeof(double);
+    if (is_large(values, it->second)) values->large_table_bytes -= it->second.size * sizeof(double);
     it = values->tables.erase(it);
   }
   values->par = par;

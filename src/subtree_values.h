@@ -22,7 +22,22 @@ struct CachedTable {
   uint64_t last_used;  ///< the grouping that last asked for it
 };
 
+/// Sizes in table entries, budget in bytes.
+struct TableLimits {
+  /// Tables up to this size are computed whole and kept; larger ones are
+  /// computed in pieces, as far as they are asked for.
+  uint64_t materialize_max = uint64_t{1} << 20;
+  /// Small tables are few (those of up to six numbers) and always kept;
+  /// larger ones share the budget.
+  uint64_t small_table_max = uint64_t{1} << 10;
+  uint64_t large_table_budget = uint64_t{16} << 20;
+  /// The root is searched this many operator rows at a time, so that an
+  /// answer is printed soon after it is reached and memory stays small.
+  uint64_t root_piece = uint64_t{1} << 16;
+};
+
 struct SubtreeValues {
+  TableLimits limits;
   std::vector<double> par;  ///< values of the arrangement being searched
   const Tree* tree = nullptr;
 

@@ -13,7 +13,7 @@ using Numbers = std::vector<int64_t>;
 using Lines = std::vector<std::string>;
 
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
-                     int64_t max_count) {
+                     int64_t max_count, TableLimits limits = {}) {
   Lines lines;
   SearchRun run{ans, com_flag, max_count,
                 [&lines](std::string_view text) {
@@ -24,6 +24,7 @@ Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_
                   EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
                 },
                 {}};
+  run.values.limits = limits;
   search_arrangements(nums, rand_flag, &run);
   return lines;
 }
@@ -150,6 +151,32 @@ TEST_P(Differential, SameLinesAsThePlainSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, Differential, testing::Range(0, 60));
+
+// With tables held only when tiny, a tiny budget and tiny root pieces, the
+// paths that twelve to sixteen numbers take (tables computed in pieces,
+// parts of tables asked for, tables making way for others) run on counts
+// the plain search can check.
+TEST_P(Differential, SameLinesWithTablesInPieces) {
+  std::mt19937_64 random(GetParam() + 1000);
+  int n = 3 + GetParam() % 5;  // 3 to 7 numbers
+  TableLimits tiny{uint64_t{4} << (2 * (GetParam() % 3)), 4, 1024, uint64_t{16} << (GetParam() % 4)};
+  Case c = generate(random, n, false);
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, tiny),
+            reference_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count))
+      << "seed " << GetParam();
+}
+
+// Beyond what the plain search can check, the two ways of producing tables
+// still agree line for line.
+TEST(Search, PiecesAgreeWithWholeTablesOnMoreNumbers) {
+  TableLimits tiny{64, 4, 4096, 256};
+  Numbers nine = {3, 1, 4, 1, 5, 9, 2, 6, 5};
+  EXPECT_EQ(fast_run_lines(nine, 100, false, false, 400, tiny),
+            fast_run_lines(nine, 100, false, false, 400));
+  Numbers twelve = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  EXPECT_EQ(fast_run_lines(twelve, 1000, false, true, 40, tiny),
+            fast_run_lines(twelve, 1000, false, true, 40));
+}
 
 // Seven and eight numbers: the plain search is slow there, so fewer cases,
 // and count limits that stop it early.
