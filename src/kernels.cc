@@ -41,6 +41,7 @@ inline double apply(double a, double b) {
   return divide(a, b);
 }
 
+// Returns true when some result needs the guarded function.
 template <int Op>
 inline bool combine_run_of(double l, const double* r, uint64_t len, double* out) {
   bool outside = false;
@@ -49,7 +50,7 @@ inline bool combine_run_of(double l, const double* r, uint64_t len, double* out)
     out[i] = v;
     outside |= std::fabs(v) >= kFastBound;
   }
-  return !outside;
+  return outside;
 }
 
 }  // namespace
@@ -57,32 +58,21 @@ inline bool combine_run_of(double l, const double* r, uint64_t len, double* out)
 PELLORAN_VECTOR_CLONES
 bool combine_run(int op, double l, const double* r, uint64_t len, double* out) {
   switch (op) {
-    case 0: return combine_run_of<0>(l, r, len, out);
-    case 1: return combine_run_of<1>(l, r, len, out);
-    case 2: return combine_run_of<2>(l, r, len, out);
-    default: return combine_run_of<3>(l, r, len, out);
+    case 0: return !combine_run_of<0>(l, r, len, out);
+    case 1: return !combine_run_of<1>(l, r, len, out);
+    case 2: return !combine_run_of<2>(l, r, len, out);
+    default: return !combine_run_of<3>(l, r, len, out);
   }
-}
-
-template <int Op>
-inline bool combine_row_of(double l, const double* r, uint64_t nr, double* out) {
-  bool outside = false;
-  for (uint64_t i = 0; i < nr; ++i) {
-    double v = apply<Op>(l, r[i]);
-    out[i] = v;
-    outside |= std::fabs(v) >= kFastBound;
-  }
-  return outside;
 }
 
 PELLORAN_VECTOR_CLONES
 bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, double* out) {
   bool outside = false;
   for (uint64_t i = 0; i < nl; ++i, out += 4 * nr) {
-    outside |= combine_row_of<0>(l[i], r, nr, out);
-    outside |= combine_row_of<1>(l[i], r, nr, out + nr);
-    outside |= combine_row_of<2>(l[i], r, nr, out + 2 * nr);
-    outside |= combine_row_of<3>(l[i], r, nr, out + 3 * nr);
+    outside |= combine_run_of<0>(l[i], r, nr, out);
+    outside |= combine_run_of<1>(l[i], r, nr, out + nr);
+    outside |= combine_run_of<2>(l[i], r, nr, out + 2 * nr);
+    outside |= combine_run_of<3>(l[i], r, nr, out + 3 * nr);
   }
   return !outside;
 }

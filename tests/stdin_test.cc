@@ -16,35 +16,35 @@ std::string padded_line(size_t length) {
   return std::string(length - tail.size(), '0') + tail;
 }
 
+void expect_run(const Transcript& t, const std::string& out, int status) {
+  EXPECT_EQ(t.out, out);
+  EXPECT_EQ(t.status, status);
+  EXPECT_EQ(t.err, "");
+}
+
 TEST(StandardInput, ClosedAtOnce) {
   Transcript t = run_pelloran_piped({}, "");
-  EXPECT_EQ(t.out, kTooFew);
-  EXPECT_EQ(t.status, 1);
+  expect_run(t, kTooFew, 1);
 }
 
 TEST(StandardInput, DevNull) {
   Transcript t = run_pelloran_from({}, "/dev/null");
-  EXPECT_EQ(t.out, kTooFew);
-  EXPECT_EQ(t.status, 1);
-  EXPECT_EQ(t.err, "");
+  expect_run(t, kTooFew, 1);
 }
 
 // The final wait meets the end of the input and the run ends at once.
 TEST(StandardInput, ClosingWaitMeetsEndOfInput) {
   for (const char* input : {"1 2 3 6\n", "1 2 3 6"}) {
     Transcript piped = run_pelloran_piped({}, input);
-    EXPECT_EQ(piped.out, kTypical);
-    EXPECT_EQ(piped.status, 0);
+    expect_run(piped, kTypical, 0);
     Transcript filed = run_pelloran({}, input);
-    EXPECT_EQ(filed.out, kTypical);
-    EXPECT_EQ(filed.status, 0);
+    expect_run(filed, kTypical, 0);
   }
 }
 
 TEST(StandardInput, ClosingWaitTakesOneLine) {
   Transcript t = run_pelloran_piped({}, "1 2 3 6\n\nanything after\n");
-  EXPECT_EQ(t.out, kTypical);
-  EXPECT_EQ(t.status, 0);
+  expect_run(t, kTypical, 0);
   Transcript help = run_pelloran_piped({"-h"}, "x\n");
   EXPECT_EQ(help.status, 0);
 }
@@ -54,27 +54,24 @@ TEST(StandardInput, ControlBytesInsideAField) {
        {std::string("1 2\0 3 6\n", 9), std::string("1 2\x01 3 6\n"), std::string("1 \x7f 3 6\n"),
         std::string("1 2 3 6\x0b\n"), std::string("1 2 3\r\r\n"), std::string("\xef\xbb\xbf" "1 2 3 6\n")}) {
     Transcript t = run_pelloran_piped({}, input);
-    EXPECT_EQ(t.out, kNotNumeric) << input.size();
-    EXPECT_EQ(t.status, 1);
+    expect_run(t, kNotNumeric, 1);
   }
 }
 
 TEST(StandardInput, NulAfterTheLineIsNotRead) {
   Transcript t = run_pelloran_piped({}, std::string("1 2 3 6\n\0\0\0", 11));
-  EXPECT_EQ(t.out, kTypical);
-  EXPECT_EQ(t.status, 0);
+  expect_run(t, kTypical, 0);
 }
 
 TEST(StandardInput, LongestLineIsReadWhole) {
   for (bool piped : {true, false}) {
     std::string input = padded_line(65535) + "\nmore\n";
     Transcript t = piped ? run_pelloran_piped({}, input) : run_pelloran({}, input);
-    EXPECT_EQ(t.out, kTypical);
-    EXPECT_EQ(t.status, 0);
+    expect_run(t, kTypical, 0);
   }
   // A carriage return counts toward the limit and is then dropped.
   Transcript crlf = run_pelloran_piped({}, padded_line(65534) + "\r\n");
-  EXPECT_EQ(crlf.out, kTypical);
+  expect_run(crlf, kTypical, 0);
 }
 
 // 65,536 bytes without a line feed read as the empty line; the closing wait
@@ -83,13 +80,12 @@ TEST(StandardInput, OverLongLineReadsAsEmpty) {
   for (bool piped : {true, false}) {
     std::string input = padded_line(65536) + "\n1 2 3 6\n";
     Transcript t = piped ? run_pelloran_piped({}, input) : run_pelloran({}, input);
-    EXPECT_EQ(t.out, kTooFew);
-    EXPECT_EQ(t.status, 1);
+    expect_run(t, kTooFew, 1);
   }
   Transcript last_line = run_pelloran_piped({}, padded_line(65536));
-  EXPECT_EQ(last_line.out, kTooFew);
+  expect_run(last_line, kTooFew, 1);
   Transcript longest_last_line = run_pelloran_piped({}, padded_line(65535));
-  EXPECT_EQ(longest_last_line.out, kTypical);
+  expect_run(longest_last_line, kTypical, 0);
 }
 
 }  // namespace
