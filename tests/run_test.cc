@@ -152,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                 search_screen({"3+1+2=6", "3×1×2=6", "3÷1×2=6", "3÷(1÷2)=6"}), 0},
         RunCase{"limit used up in first arrangement", {"-r", "1"}, "1 2 3 6\n",
                 search_screen({"1+2+3=6"}), 0},
+        // Fifteen numbers give item-number bounds above 2^53, inexact; the
+        // typed order is searched all the same.
+        RunCase{"fifteen numbers in typed order", {"1"},
+                "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1 120\n",
+                search_screen({"15+14+13+12+11+10+9+8+7+6+5+4+3+2+1=120"}), 0},
         RunCase{"sixteen ones with limit", {"1"}, numbers_line(16, "1", "16"),
                 search_screen({"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1=16"}), 0},
         RunCase{"fifteen ones with -r and limit", {"-r", "1"}, numbers_line(15, "1", "15"),
