@@ -62,11 +62,31 @@ bool is_large(const SubtreeValues* values, const CachedTable& table) {
   return table.size > values->limits.small_table_max;
 }
 
-// Drops the large tables that served longest ago, down to three quarters of
-// the budget; tables of the current grouping stay, as pointers into them are
-// in use.
-void make_room(SubtreeValues* values) {
+// A large table that leaves the cache keeps its storage as a spare: fresh
+// memory from the system costs a page fault per page on first touch.
+void retire(SubtreeValues* values, std::unordered_map<uint64_t, CachedTable>::iterator it) {
+  if (is_large(values, it->second)) {
+    values->spare_tables[it->second.size].push_back(std::move(it->second.values));
+  }
+  values->tables.erase(it);
+}
+
+void free_spares(SubtreeValues* values) {
+  for (auto& [size, spares] : values->spare_tables) {
+    values->large_table_bytes -= spares.size() * size * sizeof(double);
+    spares.clear();
+  }
+}
+
+// Retires the large tables that served longest ago until those in use fill
+// three quarters of the budget; tables of the current grouping stay, as
+// pointers into them are in use.
+void retire_oldest(SubtreeValues* values) {
   std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
+  uint64_t in_use = values->large_table_bytes;
+  for (const auto& [size, spares] : values->spare_tables) {
+    in_use -= spares.size() * size * sizeof(double);
+  }
   for (const auto& [key, table] : values->tables) {
     if (is_large(values, table) && table.last_used < values->grouping_count) {
       candidates.push_back({table.last_used, key});
@@ -74,25 +94,45 @@ void make_room(SubtreeValues* values) {
   }
   std::sort(candidates.begin(), candidates.end());
   for (const auto& candidate : candidates) {
-    if (values->large_table_bytes <= values->limits.large_table_budget / 4 * 3) break;
+    if (in_use <= values->limits.large_table_budget / 4 * 3) break;
     auto found = values->tables.find(candidate.second);
-    values->large_table_bytes -= found->second.size * sizeof(double);
-    values->tables.erase(found);
+    in_use -= found->second.size * sizeof(double);
+    retire(values, found);
   }
 }
 
-double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
-  if (size > values->limits.small_table_max) {
-    if (values->large_table_bytes + size * sizeof(double) > values->limits.large_table_budget) {
-      make_room(values);
-    }
-    values->large_table_bytes += size * sizeof(double);
+std::unique_ptr<double[]> take_spare(SubtreeValues* values, uint64_t size) {
+  std::vector<std::unique_ptr<double[]>>& spares = values->spare_tables[size];
+  if (spares.empty()) return nullptr;
+  std::unique_ptr<double[]> storage = std::move(spares.back());
+  spares.pop_back();
+  return storage;
+}
+
+// Storage for a large table: a spare of its size, or new memory within the
+// budget, retiring old tables when it is full.
+std::unique_ptr<double[]> large_storage(SubtreeValues* values, uint64_t size) {
+  if (auto spare = take_spare(values, size)) return spare;
+  uint64_t bytes = size * sizeof(double);
+  if (values->large_table_bytes + bytes > values->limits.large_table_budget) {
+    retire_oldest(values);
+    if (auto spare = take_spare(values, size)) return spare;
+    free_spares(values);
   }
+  values->large_table_bytes += bytes;
+  return std::unique_ptr<double[]>(new double[size]);
+}
+
+double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
   // Marked as in use at once: the tables it is made from may need room.
   CachedTable& table = values->tables[key];
-  table.values.reset(new double[size]);
-  table.size = size;
   table.last_used = values->grouping_count;
+  table.size = size;
+  if (size > values->limits.small_table_max) {
+    table.values = large_storage(values, size);
+  } else {
+    table.values.reset(new double[size]);
+  }
   return table.values.get();
 }
 
@@ -195,8 +235,7 @@ void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
       ++it;
       continue;
     }
-    if (is_large(values, it->second)) values->large_table_bytes -= it->second.size * sizeof(double);
-    it = values->tables.erase(it);
+    retire(values, it++);
   }
   values->par = par;
 }

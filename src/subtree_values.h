@@ -28,9 +28,12 @@ struct TableLimits {
   /// computed in pieces, as far as they are asked for.
   uint64_t materialize_max = uint64_t{1} << 20;
   /// Small tables are few (those of up to six numbers) and always kept;
-  /// larger ones share the budget.
+  /// larger ones share the budget. Measured, a budget of a few times the
+  /// largest table the search keeps whole does best: tables kept longer
+  /// serve seldom, and memory beyond the processor's caches costs more
+  /// than computing them again.
   uint64_t small_table_max = uint64_t{1} << 10;
-  uint64_t large_table_budget = uint64_t{16} << 20;
+  uint64_t large_table_budget = uint64_t{2} << 20;
   /// The root is searched this many operator rows at a time, so that an
   /// answer is printed soon after it is reached and memory stays small.
   uint64_t root_piece = uint64_t{1} << 16;
@@ -47,7 +50,8 @@ struct SubtreeValues {
   // Large tables that have not served for a while make way for new ones.
   std::map<std::pair<int, int>, int> shape_ids;
   std::unordered_map<uint64_t, CachedTable> tables;
-  uint64_t large_table_bytes = 0;
+  std::map<uint64_t, std::vector<std::unique_ptr<double[]>>> spare_tables;  ///< by size
+  uint64_t large_table_bytes = 0;  ///< held by large tables and spares
   uint64_t grouping_count = 0;
 
   // Per node of the current tree.
