@@ -50,8 +50,7 @@ Outcome run_fast(const Input& input) {
                     ++outcome.lines;
                     lines.remove_prefix(end + 1);
                   }
-                },
-                {}};
+                }};
   search_arrangements(input.nums, input.rand_flag, &run);
   outcome.seconds = seconds_since(start);
   return outcome;

@@ -10,30 +10,28 @@ bool addition_or_subtraction(int op) { return op == kAdd || op == kSub; }
 
 struct Renderer {
   const Tree& tree;
-  const std::vector<int64_t>& par;
+  const std::vector<std::string>& numbers;
   uint64_t ope_index;
   bool com_flag;
 
   int op_of(int index) const {
     const TreeNode& node = tree.nodes[index];
     if (node.left < 0) return kNumber;
-    return operator_of_gap(ope_index, tree.nodes[node.right].lo - 1, static_cast<int>(par.size()));
+    return operator_of_gap(ope_index, tree.nodes[node.right].lo - 1,
+                           static_cast<int>(numbers.size()));
   }
 
-  std::string render(int index) const {
+  void render(int index, bool enclosed, std::string* text) const {
     const TreeNode& node = tree.nodes[index];
-    if (node.left < 0) return operand_text(par[node.lo]);
-    int op = op_of(index);
-    std::string text;
-    append(&text, node.left, encloses_left(op, op_of(node.left)));
-    text += operator_glyph(op, com_flag);
-    append(&text, node.right, encloses_right(op, op_of(node.right)));
-    return text;
-  }
-
-  void append(std::string* text, int index, bool enclosed) const {
+    if (node.left < 0) {
+      *text += numbers[node.lo];
+      return;
+    }
     if (enclosed) *text += '(';
-    *text += render(index);
+    int op = op_of(index);
+    render(node.left, encloses_left(op, op_of(node.left)), text);
+    *text += operator_glyph(op, com_flag);
+    render(node.right, encloses_right(op, op_of(node.right)), text);
     if (enclosed) *text += ')';
   }
 };
@@ -46,12 +44,13 @@ const char* operator_glyph(int op, bool com_flag) {
   return com_flag ? kComputerGlyphs[op] : kGlyphs[op];
 }
 
-std::string operand_text(int64_t value) {
-  if (value >= 0) return integer_text(value);
-  std::string text = "(";
-  text += integer_text(value);
-  text += ')';
-  return text;
+std::vector<std::string> number_texts(const std::vector<int64_t>& par) {
+  std::vector<std::string> texts;
+  for (int64_t value : par) {
+    std::string text = integer_text(value);
+    texts.push_back(value < 0 ? "(" + text + ")" : text);
+  }
+  return texts;
 }
 
 int operator_of_gap(uint64_t ope_index, int gap, int n) {
@@ -69,7 +68,9 @@ bool encloses_right(int op, int child_op) {
   return op == kDiv && child_op == kDiv;
 }
 
-std::string formula_text(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope_index,
-                         bool com_flag) {
-  return Renderer{tree, par, ope_index, com_flag}.render(tree.root);
+std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+                         uint64_t ope_index, bool com_flag) {
+  std::string text;
+  Renderer{tree, numbers, ope_index, com_flag}.render(tree.root, false, &text);
+  return text;
 }

@@ -20,8 +20,8 @@ constexpr int kNumber = -1;
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
 const char* operator_glyph(int op, bool com_flag);
 
-/// A number as it stands in a formula: negative ones in parentheses.
-std::string operand_text(int64_t value);
+/// The numbers as they stand in a formula: negative ones in parentheses.
+std::vector<std::string> number_texts(const std::vector<int64_t>& par);
 
 /// The operator of gap g in a row of n - 1 operators, gap 0 most significant.
 int operator_of_gap(uint64_t ope_index, int gap, int n);
@@ -31,7 +31,7 @@ int operator_of_gap(uint64_t ope_index, int gap, int n);
 bool encloses_left(int op, int child_op);
 bool encloses_right(int op, int child_op);
 
-/// The text of the tree's formula for the numbers par under operator row
-/// ope_index.
-std::string formula_text(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope_index,
-                         bool com_flag);
+/// The text of the tree's formula for the numbers written as numbers, under
+/// operator row ope_index.
+std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+                         uint64_t ope_index, bool com_flag);

@@ -110,6 +110,44 @@ uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
   return len;
 }
 
+namespace {
+
+template <int Op>
+inline uint64_t mask_right_of(double l, const double* r, uint64_t len, double answer) {
+  uint64_t mask = 0;
+  for (uint64_t i = 0; i < len; ++i) mask |= uint64_t{apply<Op>(l, r[i]) == answer} << i;
+  return mask;
+}
+
+template <int Op>
+inline uint64_t mask_left_of(const double* l, uint64_t len, double r, double answer) {
+  uint64_t mask = 0;
+  for (uint64_t i = 0; i < len; ++i) mask |= uint64_t{apply<Op>(l[i], r) == answer} << i;
+  return mask;
+}
+
+}  // namespace
+
+PELLORAN_VECTOR_CLONES
+uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer) {
+  switch (op) {
+    case 0: return mask_right_of<0>(l, r, len, answer);
+    case 1: return mask_right_of<1>(l, r, len, answer);
+    case 2: return mask_right_of<2>(l, r, len, answer);
+    default: return mask_right_of<3>(l, r, len, answer);
+  }
+}
+
+PELLORAN_VECTOR_CLONES
+uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer) {
+  switch (op) {
+    case 0: return mask_left_of<0>(l, len, r, answer);
+    case 1: return mask_left_of<1>(l, len, r, answer);
+    case 2: return mask_left_of<2>(l, len, r, answer);
+    default: return mask_left_of<3>(l, len, r, answer);
+  }
+}
+
 PELLORAN_VECTOR_CLONES
 unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer) {
   unsigned add = 0, sub = 0, mul = 0, div = 0;

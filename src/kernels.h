@@ -30,19 +30,15 @@ unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer
 /// Bit op is set when l[i] op r equals answer for some i.
 unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer);
 
+/// Bit i is set when l op r[i] equals answer; len is at most 64.
+uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer);
+
+/// Bit i is set when l[i] op r equals answer; len is at most 64.
+uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer);
+
 /// a / b, or NaN for a zero divisor: the guarded division refuses every
 /// zero divisor, and NaN is what a failed value is. No division by zero is
 /// ever carried out.
 inline double divide(double a, double b) {
   return b == 0.0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
-}
-
-/// l op r in plain IEEE arithmetic, a zero divisor giving NaN.
-inline double plain_operation(int op, double l, double r) {
-  switch (op) {
-    case 0: return l + r;
-    case 1: return l - r;
-    case 2: return l * r;
-    default: return divide(l, r);
-  }
 }

@@ -58,7 +58,7 @@ NumberLine read_numbers(const Console& console) {
 int search_all(const Console& console, const Options& options, const NumberLine& line) {
   write_line(console, "\nCalculation started ****************");
   SearchRun search{line.ans, options.com_flag, options.max_count,
-                   [&console](std::string_view lines) { write_text(console, lines); }, {}};
+                   [&console](std::string_view lines) { write_text(console, lines); }};
   search_arrangements(line.nums, options.rand_flag, &search);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }

@@ -12,7 +12,11 @@
 
 namespace {
 
-// Scan blocks: a block without the answer is passed over at vector speed.
+// Up to this many numbers (1,430 groupings) every grouping is kept for the
+// arrangements that follow the first.
+const int kMostNumbersForKeptGroupings = 9;
+// Scan blocks: a block without the answer is passed over at vector speed;
+// in one with it, a bit mask of 64 tells where.
 const uint64_t kScanBlock = 64;
 
 // Whatever the loop order, the operator row of a root value is
@@ -27,12 +31,12 @@ struct RootShape {
 // most 2^63 in magnitude, which no guard refuses, and a failed subtree makes
 // every root value above it NaN.
 struct ArrangementSearch {
-  const std::vector<int64_t>& par;
+  std::vector<std::string> numbers;  ///< as written in formulas
   SearchRun* run;
   double answer;
   std::string answer_suffix;
   FormulaKeySet printed;
-  KeyPlan plan;
+  const KeyPlan* plan = nullptr;
   std::vector<uint64_t> hits;
   std::vector<double> buffer;
   std::string lines;
@@ -41,8 +45,8 @@ struct ArrangementSearch {
 
   // Returns false once the count limit is used up.
   bool report(const Tree& tree, uint64_t ope_index) {
-    if (!insert_key(&printed, formula_key(plan, ope_index))) return true;
-    lines += formula_text(tree, par, ope_index, run->com_flag);
+    if (!insert_key(&printed, formula_key(*plan, ope_index))) return true;
+    lines += formula_text(tree, numbers, ope_index, run->com_flag);
     lines += answer_suffix;
     if (run->max_count > 0) --run->max_count;
     return run->max_count != 0;
@@ -69,8 +73,8 @@ struct ArrangementSearch {
       uint64_t len = std::min(kScanBlock, shape.nr - b);
       for (unsigned ops = answer_ops_right(l, rv + b, len, answer); ops; ops &= ops - 1) {
         unsigned op = std::countr_zero(ops);
-        for (uint64_t ri = b; ri < b + len; ++ri) {
-          if (plain_operation(op, l, rv[ri]) == answer) hits.push_back(shape.row(li, op, ri));
+        for (uint64_t m = answer_mask_right(op, l, rv + b, len, answer); m; m &= m - 1) {
+          hits.push_back(shape.row(li, op, b + std::countr_zero(m)));
         }
       }
     }
@@ -84,8 +88,8 @@ struct ArrangementSearch {
         uint64_t len = std::min(kScanBlock, first + count - b);
         for (unsigned ops = answer_ops_left(lv + b, len, r, answer); ops; ops &= ops - 1) {
           unsigned op = std::countr_zero(ops);
-          for (uint64_t li = b; li < b + len; ++li) {
-            if (plain_operation(op, lv[li], r) == answer) hits.push_back(shape.row(li, op, ri));
+          for (uint64_t m = answer_mask_left(op, lv + b, len, r, answer); m; m &= m - 1) {
+            hits.push_back(shape.row(b + std::countr_zero(m), op, ri));
           }
         }
       }
@@ -121,9 +125,10 @@ struct ArrangementSearch {
     return true;
   }
 
-  bool search_grouping(const Tree& tree, uint64_t row_count) {
-    set_tree(&run->values, &tree);
-    plan = key_plan(tree);
+  bool search_grouping(const Grouping& grouping, uint64_t row_count) {
+    const Tree& tree = grouping.tree;
+    set_tree(&run->values, &tree, &grouping.shapes);
+    plan = &grouping.plan;
     const TreeNode& root = tree.nodes[tree.root];
     const double* lv = whole_values(&run->values, root.left);
     const double* rv = lv ? whole_values(&run->values, root.right) : nullptr;
@@ -132,6 +137,13 @@ struct ArrangementSearch {
     return scan_root_tables(tree, shape, lv, rv);
   }
 };
+
+Grouping make_grouping(const std::vector<int>& row, int n, SubtreeValues* values) {
+  Grouping grouping{tree_of_row(row, n), {}, {}};
+  grouping.plan = key_plan(grouping.tree);
+  grouping.shapes = tree_shapes(values, grouping.tree);
+  return grouping;
+}
 
 }  // namespace
 
@@ -145,13 +157,25 @@ void search_arrangement(const std::vector<int64_t>& par, SearchRun* run) {
   if (run->max_count == 0) return;
   int n = static_cast<int>(par.size());
   set_arrangement(&run->values, std::vector<double>(par.begin(), par.end()));
-  ArrangementSearch search{par, run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
+  ArrangementSearch search{number_texts(par), run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
   search.answer_suffix += integer_text(run->ans);
   search.answer_suffix += '\n';
   uint64_t row_count = uint64_t{1} << (2 * (n - 1));
+  if (!run->groupings.empty()) {
+    for (const Grouping& grouping : run->groupings) {
+      if (!search.search_grouping(grouping, row_count)) return;
+    }
+    return;
+  }
+  bool keep = n <= kMostNumbersForKeptGroupings;
   std::vector<int> row = first_grouping_row(n);
   do {
-    Tree tree = tree_of_row(row, n);
-    if (!search.search_grouping(tree, row_count)) return;
+    Grouping grouping = make_grouping(row, n, &run->values);
+    bool go_on = search.search_grouping(grouping, row_count);
+    if (keep) run->groupings.push_back(std::move(grouping));
+    if (!go_on) {
+      run->groupings.clear();  // not all of them were made
+      return;
+    }
   } while (next_grouping_row(&row, n));
 }

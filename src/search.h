@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "arith.h"
+#include "formula_key.h"
+#include "grouping.h"
 #include "subtree_values.h"
 
 /// Row count of the evaluation-order table, (n-1)!; fails above 21 numbers.
@@ -17,6 +19,13 @@ IntResult order_row_count(int64_t par_count);
 /// Row count of the operator table, 4^(n-1); fails above 32 numbers.
 IntResult operator_row_count(int64_t par_count);
 
+/// A grouping with what the search works out for it once.
+struct Grouping {
+  Tree tree;
+  KeyPlan plan;
+  std::vector<int> shapes;
+};
+
 struct SearchRun {
   int64_t ans;
   bool com_flag;
@@ -24,7 +33,9 @@ struct SearchRun {
   /// Takes one or more answer lines, each ended by a line feed, found in
   /// the same scan.
   std::function<void(std::string_view)> print;
-  SubtreeValues values;  ///< kept across arrangements of the run
+  SubtreeValues values = {};  ///< kept across arrangements of the run
+  /// For small counts of numbers, every grouping, kept across arrangements.
+  std::vector<Grouping> groupings = {};
 };
 
 /// Searches the numbers par in their given order.

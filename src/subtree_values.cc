@@ -139,7 +139,7 @@ double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
 const double* whole_table(SubtreeValues* values, int index) {
   if (values->found[index]) return values->found[index];
   const TreeNode& node = node_of(values, index);
-  uint64_t key = table_key(node, values->shapes[index]);
+  uint64_t key = table_key(node, (*values->shapes)[index]);
   auto cached = values->tables.find(key);
   const double* table;
   if (cached != values->tables.end()) {
@@ -159,7 +159,7 @@ const double* node_values(SubtreeValues* values, int index, Range range,
                           std::vector<double>* scratch) {
   const TreeNode& node = node_of(values, index);
   if (node.left < 0) return &values->par[node.lo];
-  if (values->shapes[index] >= 0) return whole_table(values, index) + range.start;
+  if ((*values->shapes)[index] >= 0) return whole_table(values, index) + range.start;
   scratch->resize(range.count);
   compute_range(values, index, range, scratch->data(), true);
   return scratch->data();
@@ -208,10 +208,10 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
   }
 }
 
-int shape_of(SubtreeValues* values, const TreeNode& node) {
+int shape_of(SubtreeValues* values, const TreeNode& node, const std::vector<int>& shapes) {
   if (node.left < 0) return 0;
   if (table_size(node) > values->limits.materialize_max) return -1;
-  std::pair<int, int> children = {values->shapes[node.left], values->shapes[node.right]};
+  std::pair<int, int> children = {shapes[node.left], shapes[node.right]};
   auto found = values->shape_ids.find(children);
   if (found != values->shape_ids.end()) return found->second;
   int id = static_cast<int>(values->shape_ids.size()) + 1;
@@ -240,21 +240,26 @@ void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
   values->par = par;
 }
 
-void set_tree(SubtreeValues* values, const Tree* tree) {
+std::vector<int> tree_shapes(SubtreeValues* values, const Tree& tree) {
+  std::vector<int> shapes(tree.nodes.size(), -1);
+  // Children come before their parents in the node list.
+  for (size_t i = 0; i < tree.nodes.size(); ++i) {
+    shapes[i] = shape_of(values, tree.nodes[i], shapes);
+  }
+  return shapes;
+}
+
+void set_tree(SubtreeValues* values, const Tree* tree, const std::vector<int>* shapes) {
   values->tree = tree;
-  values->shapes.assign(tree->nodes.size(), -1);
+  values->shapes = shapes;
   ++values->grouping_count;
   values->found.assign(tree->nodes.size(), nullptr);
-  // Children come before their parents in the node list.
-  for (size_t i = 0; i < tree->nodes.size(); ++i) {
-    values->shapes[i] = shape_of(values, tree->nodes[i]);
-  }
 }
 
 const double* whole_values(SubtreeValues* values, int index) {
   const TreeNode& node = node_of(values, index);
   if (node.left < 0) return &values->par[node.lo];
-  if (values->shapes[index] < 0) return nullptr;
+  if ((*values->shapes)[index] < 0) return nullptr;
   return whole_table(values, index);
 }
 

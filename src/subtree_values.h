@@ -55,15 +55,20 @@ struct SubtreeValues {
   uint64_t grouping_count = 0;
 
   // Per node of the current tree.
-  std::vector<int> shapes;             ///< -1: too large to hold whole
-  std::vector<const double*> found;    ///< the node's table once looked up
+  const std::vector<int>* shapes = nullptr;  ///< -1: too large to hold whole
+  std::vector<const double*> found;          ///< the node's table once looked up
 };
 
 /// Starts an arrangement; keeps the tables over positions it leaves alone.
 void set_arrangement(SubtreeValues* values, const std::vector<double>& par);
 
-/// Starts a grouping of the current arrangement.
-void set_tree(SubtreeValues* values, const Tree* tree);
+/// The shape of each node of a tree, as set_tree wants them; the same for
+/// every arrangement.
+std::vector<int> tree_shapes(SubtreeValues* values, const Tree& tree);
+
+/// Starts a grouping of the current arrangement; tree and shapes must stay
+/// while it lasts.
+void set_tree(SubtreeValues* values, const Tree* tree, const std::vector<int>* shapes);
 
 /// Number of entries of a node's table: 4 to the power of its gaps.
 uint64_t table_size(const TreeNode& node);

@@ -8,6 +8,10 @@
 
 namespace {
 
+std::string text_of(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope, bool com_flag) {
+  return formula_text(tree, number_texts(par), ope, com_flag);
+}
+
 // Across every grouping and operator row of a few numbers, two formulas
 // share a key exactly when they share a text.
 TEST(FormulaKey, SameKeyExactlyWhenSameText) {
@@ -22,7 +26,7 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
       Tree tree = tree_of_row(row, n);
       KeyPlan plan = key_plan(tree);
       for (uint64_t ope = 0; ope < (uint64_t{1} << (2 * (n - 1))); ++ope) {
-        std::string text = formula_text(tree, par, ope, false);
+        std::string text = text_of(tree, par, ope, false);
         FormulaKey key = formula_key(plan, ope);
         auto [known_key, new_text] = key_of_text.emplace(text, key);
         EXPECT_TRUE(known_key->second == key) << text;
@@ -46,17 +50,17 @@ TEST(FormulaText, EnclosingRules) {
   Tree right = tree_of_row({1, 0}, 3);
   std::vector<int64_t> abc = {1, 2, 3};
   auto ops = [](int o0, int o1) { return static_cast<uint64_t>(o0 * 4 + o1); };
-  EXPECT_EQ(formula_text(left, abc, ops(kSub, kAdd), false), "1-2+3");
-  EXPECT_EQ(formula_text(right, abc, ops(kAdd, kSub), false), "1+2-3");
-  EXPECT_EQ(formula_text(right, abc, ops(kSub, kMul), false), "1-2×3");
-  EXPECT_EQ(formula_text(right, abc, ops(kSub, kAdd), false), "1-(2+3)");
-  EXPECT_EQ(formula_text(left, abc, ops(kAdd, kMul), false), "(1+2)×3");
-  EXPECT_EQ(formula_text(right, abc, ops(kMul, kDiv), false), "1×2÷3");
-  EXPECT_EQ(formula_text(left, abc, ops(kDiv, kDiv), false), "1÷2÷3");
-  EXPECT_EQ(formula_text(right, abc, ops(kDiv, kDiv), true), "1/(2/3)");
-  EXPECT_EQ(formula_text(right, abc, ops(kDiv, kMul), false), "1÷2×3");
-  EXPECT_EQ(formula_text(left, {-3, 5, 2}, ops(kAdd, kMul), false), "((-3)+5)×2");
-  EXPECT_EQ(formula_text(right, {-3, -5, 2}, ops(kSub, kSub), false), "(-3)-((-5)-2)");
+  EXPECT_EQ(text_of(left, abc, ops(kSub, kAdd), false), "1-2+3");
+  EXPECT_EQ(text_of(right, abc, ops(kAdd, kSub), false), "1+2-3");
+  EXPECT_EQ(text_of(right, abc, ops(kSub, kMul), false), "1-2×3");
+  EXPECT_EQ(text_of(right, abc, ops(kSub, kAdd), false), "1-(2+3)");
+  EXPECT_EQ(text_of(left, abc, ops(kAdd, kMul), false), "(1+2)×3");
+  EXPECT_EQ(text_of(right, abc, ops(kMul, kDiv), false), "1×2÷3");
+  EXPECT_EQ(text_of(left, abc, ops(kDiv, kDiv), false), "1÷2÷3");
+  EXPECT_EQ(text_of(right, abc, ops(kDiv, kDiv), true), "1/(2/3)");
+  EXPECT_EQ(text_of(right, abc, ops(kDiv, kMul), false), "1÷2×3");
+  EXPECT_EQ(text_of(left, {-3, 5, 2}, ops(kAdd, kMul), false), "((-3)+5)×2");
+  EXPECT_EQ(text_of(right, {-3, -5, 2}, ops(kSub, kSub), false), "(-3)-((-5)-2)");
 }
 
 }  // namespace

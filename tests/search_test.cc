@@ -22,8 +22,7 @@ Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_
                     text.remove_prefix(end + 1);
                   }
                   EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
-                },
-                {}};
+                }};
   run.values.limits = limits;
   search_arrangements(nums, rand_flag, &run);
   return lines;
