@@ -43,8 +43,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 Outcome run_fast(const Input& input) {
   Outcome outcome{0, 0, 14695981039346656037ull};
   auto start = std::chrono::steady_clock::now();
-  SearchRun run{input.ans, false, -1,
-                [&outcome](std::string_view lines) {
+  SearchRun run{input.ans, false, -1, [&outcome](std::string_view lines) {
                   for (size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
                     outcome.checksum = mix(outcome.checksum, lines.substr(0, end));
                     ++outcome.lines;
@@ -95,16 +94,15 @@ int main(int argc, char** argv) {
       {"-r 6 numbers", {1, 2, 3, 4, 5, 6}, 24, true, false},
       {"-r 7 numbers", {1, 2, 3, 4, 5, 6, 7}, 28, true, false},
   };
-  std::printf("%-14s %10s %12s %12s %10s %14s\n", "input", "lines", "plain s", "fast s",
-              "ratio", "fast ns/root");
+  std::printf("%-14s %10s %12s %12s %10s %14s\n", "input", "lines", "plain s", "fast s", "ratio",
+              "fast ns/root");
   int status = 0;
   for (const Input& input : inputs) {
     Outcome fast = run_fast(input);
     double ns_per_root = fast.seconds * 1e9 / root_evaluations(input);
     if (!input.with_plain) {
       std::printf("%-14s %10llu %12s %12.4f %10s %14.3f\n", input.label,
-                  static_cast<unsigned long long>(fast.lines), "-", fast.seconds, "-",
-                  ns_per_root);
+                  static_cast<unsigned long long>(fast.lines), "-", fast.seconds, "-", ns_per_root);
     } else {
       Outcome plain = run_plain(input);
       bool same = plain.lines == fast.lines && plain.checksum == fast.checksum;

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
   std::string_view limit = negative ? "9223372036854775808" : "9223372036854775807";
-  bool in_range = digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
+  bool in_range =
+      digits.size() < limit.size() || (digits.size() == limit.size() && digits <= limit);
   check(accepted == in_range);
   if (accepted) {
     std::string expected = (negative && digits != "0") ? "-" : "";

@@ -25,8 +25,8 @@ std::string lower(std::string text) {
 
 const std::set<std::string> kRand = {"/r", "-r", "--r"};
 const std::set<std::string> kCom = {"/c", "-c", "--c"};
-const std::set<std::string> kHelp = {"/h", "-h", "--h", "/help", "-help",
-                                     "--help", "/?", "-?", "--?"};
+const std::set<std::string> kHelp = {"/h",     "-h", "--h", "/help", "-help",
+                                     "--help", "/?", "-?",  "--?"};
 
 }  // namespace
 

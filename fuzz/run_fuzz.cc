@@ -29,7 +29,8 @@ const std::string kBanner =
     "answer.\n\n";
 
 bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 size_t count_of(const std::string& text, const std::string& part) {
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string first_line = input.substr(0, input.find('\n'));
   if (split(first_line, ' ').size() > 7) return 0;
 
-  FILE* in = input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
+  FILE* in =
+      input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
   char* out_data = nullptr;
   size_t out_size = 0;
   FILE* out = open_memstream(&out_data, &out_size);

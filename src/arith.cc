@@ -100,9 +100,13 @@ IntResult kai(int64_t n) {
 
 DoubleResult apply_operator(int op, double a, double b) {
   switch (op) {
-    case 0: return add(a, b);
-    case 1: return sub(a, b);
-    case 2: return mul(a, b);
-    default: return div(a, b);
+    case 0:
+      return add(a, b);
+    case 1:
+      return sub(a, b);
+    case 2:
+      return mul(a, b);
+    default:
+      return div(a, b);
   }
 }

@@ -70,8 +70,7 @@ FormulaKey formula_key(const KeyPlan& plan, uint64_t ope_index) {
   for (const KeyPlan::Item& item : plan.items) {
     int op = operator_of_gap(ope_index, item.gap, plan.n);
     int parent_op = operator_of_gap(ope_index, item.parent_gap, plan.n);
-    bool enclosed =
-        item.right_child ? encloses_right(parent_op, op) : encloses_left(parent_op, op);
+    bool enclosed = item.right_child ? encloses_right(parent_op, op) : encloses_left(parent_op, op);
     opens[item.lo] += enclosed;
     closes[item.hi] += enclosed;
   }

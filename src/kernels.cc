@@ -58,10 +58,14 @@ inline bool combine_run_of(double l, const double* r, uint64_t len, double* out)
 PELLORAN_VECTOR_CLONES
 bool combine_run(int op, double l, const double* r, uint64_t len, double* out) {
   switch (op) {
-    case 0: return !combine_run_of<0>(l, r, len, out);
-    case 1: return !combine_run_of<1>(l, r, len, out);
-    case 2: return !combine_run_of<2>(l, r, len, out);
-    default: return !combine_run_of<3>(l, r, len, out);
+    case 0:
+      return !combine_run_of<0>(l, r, len, out);
+    case 1:
+      return !combine_run_of<1>(l, r, len, out);
+    case 2:
+      return !combine_run_of<2>(l, r, len, out);
+    default:
+      return !combine_run_of<3>(l, r, len, out);
   }
 }
 
@@ -131,20 +135,28 @@ inline uint64_t mask_left_of(const double* l, uint64_t len, double r, double ans
 PELLORAN_VECTOR_CLONES
 uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer) {
   switch (op) {
-    case 0: return mask_right_of<0>(l, r, len, answer);
-    case 1: return mask_right_of<1>(l, r, len, answer);
-    case 2: return mask_right_of<2>(l, r, len, answer);
-    default: return mask_right_of<3>(l, r, len, answer);
+    case 0:
+      return mask_right_of<0>(l, r, len, answer);
+    case 1:
+      return mask_right_of<1>(l, r, len, answer);
+    case 2:
+      return mask_right_of<2>(l, r, len, answer);
+    default:
+      return mask_right_of<3>(l, r, len, answer);
   }
 }
 
 PELLORAN_VECTOR_CLONES
 uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer) {
   switch (op) {
-    case 0: return mask_left_of<0>(l, len, r, answer);
-    case 1: return mask_left_of<1>(l, len, r, answer);
-    case 2: return mask_left_of<2>(l, len, r, answer);
-    default: return mask_left_of<3>(l, len, r, answer);
+    case 0:
+      return mask_left_of<0>(l, len, r, answer);
+    case 1:
+      return mask_left_of<1>(l, len, r, answer);
+    case 2:
+      return mask_left_of<2>(l, len, r, answer);
+    default:
+      return mask_left_of<3>(l, len, r, answer);
   }
 }
 

@@ -157,7 +157,8 @@ void search_arrangement(const std::vector<int64_t>& par, SearchRun* run) {
   if (run->max_count == 0) return;
   int n = static_cast<int>(par.size());
   set_arrangement(&run->values, std::vector<double>(par.begin(), par.end()));
-  ArrangementSearch search{number_texts(par), run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
+  ArrangementSearch search{
+      number_texts(par), run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
   search.answer_suffix += integer_text(run->ans);
   search.answer_suffix += '\n';
   uint64_t row_count = uint64_t{1} << (2 * (n - 1));

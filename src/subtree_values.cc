@@ -10,7 +10,6 @@
 
 namespace {
 
-
 const double kFailed = std::numeric_limits<double>::quiet_NaN();
 
 // A failed operand fails the step whatever the guard would make of it.
@@ -197,8 +196,8 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
     uint64_t op = (pos % span) / nr;
     uint64_t ri = pos % nr;
     uint64_t len = std::min(nr - ri, end - pos);
-    const double* rv = whole_right ? rv_whole + ri
-                                   : node_values(values, node.right, {ri, len}, &right_scratch);
+    const double* rv =
+        whole_right ? rv_whole + ri : node_values(values, node.right, {ri, len}, &right_scratch);
     double* o = out + (pos - range.start);
     double l = lv[li - first_left];
     if (!combine_run(static_cast<int>(op), l, rv, len, o) && guard) {

@@ -20,8 +20,9 @@ std::vector<Numbers> arrangements(const Numbers& nums, bool rand_flag) {
 TEST(Arrangements, ExamplesInScanOrder) {
   EXPECT_EQ(arrangements({5, 3}, true), (std::vector<Numbers>{{3, 5}, {5, 3}}));
   EXPECT_EQ(arrangements({3, 1, 2}, false), (std::vector<Numbers>{{3, 1, 2}}));
-  EXPECT_EQ(arrangements({3, 1, 2}, true),
-            (std::vector<Numbers>{{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}}));
+  EXPECT_EQ(
+      arrangements({3, 1, 2}, true),
+      (std::vector<Numbers>{{1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1}}));
   EXPECT_EQ(arrangements({1, 1, 2}, true), (std::vector<Numbers>{{1, 1, 2}, {1, 2, 1}, {2, 1, 1}}));
   EXPECT_EQ(arrangements({2, 2, 2}, true), (std::vector<Numbers>{{2, 2, 2}}));
   EXPECT_EQ(arrangements({7, -2, 0}, true),
@@ -33,9 +34,15 @@ TEST(Arrangements, ExamplesInScanOrder) {
 // record of searched arrangements yields.
 TEST(Arrangements, SameSequenceAsTheItemNumberScan) {
   const Numbers cases[] = {
-      {4, 4},           {0, 0, 0},       {1, 2, 2, 1},      {-1, 0, 1, 0},
-      {3, -3, 3, -3, 0}, {10, 1, 10, 1, 2}, {5, 4, 3, 2, 1, 0}, {-7, 0, 0, -7, 12, 12},
-      {1, 11, 1, 11},   // keys "1 11 " and "11 1 " must stay apart
+      {4, 4},
+      {0, 0, 0},
+      {1, 2, 2, 1},
+      {-1, 0, 1, 0},
+      {3, -3, 3, -3, 0},
+      {10, 1, 10, 1, 2},
+      {5, 4, 3, 2, 1, 0},
+      {-7, 0, 0, -7, 12, 12},
+      {1, 11, 1, 11},  // keys "1 11 " and "11 1 " must stay apart
       {9, -9, 99, -99, 9, 0, 1},
   };
   for (const Numbers& nums : cases) {

@@ -8,7 +8,8 @@
 
 namespace {
 
-std::string text_of(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope, bool com_flag) {
+std::string text_of(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope,
+                    bool com_flag) {
   return formula_text(tree, number_texts(par), ope, com_flag);
 }
 
@@ -30,7 +31,8 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
         FormulaKey key = formula_key(plan, ope);
         auto [known_key, new_text] = key_of_text.emplace(text, key);
         EXPECT_TRUE(known_key->second == key) << text;
-        auto [known_text, new_key] = text_of_key.emplace(std::pair{key.parentheses, key.operators}, text);
+        auto [known_text, new_key] =
+            text_of_key.emplace(std::pair{key.parentheses, key.operators}, text);
         EXPECT_EQ(known_text->second, text);
       }
     } while (next_grouping_row(&row, n));

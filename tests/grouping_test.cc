@@ -12,7 +12,9 @@ namespace {
 std::string shape(const Tree& tree, int index) {
   const TreeNode& node = tree.nodes[index];
   if (node.left < 0) return std::to_string(node.lo);
-  return "(" + shape(tree, node.left) + " " + shape(tree, node.right) + ")";
+  std::string text = "(";
+  text += shape(tree, node.left) + " " + shape(tree, node.right);
+  return text + ")";
 }
 
 std::vector<int> as_row(const std::vector<int64_t>& entries) {

@@ -23,8 +23,7 @@ void reference_search_arrangement(const ReferenceTables& tables, const std::vect
                                   std::vector<std::string>* lines);
 
 /// The arrangements searched by the item-number scan with its text record.
-std::vector<std::vector<int64_t>> reference_arrangements(std::vector<int64_t> nums,
-                                                         bool rand_flag);
+std::vector<std::vector<int64_t>> reference_arrangements(std::vector<int64_t> nums, bool rand_flag);
 
 /// Every answer line of a run: the scan, each arrangement searched.
 std::vector<std::string> reference_run_lines(const std::vector<int64_t>& nums, int64_t ans,

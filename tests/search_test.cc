@@ -15,8 +15,7 @@ using Lines = std::vector<std::string>;
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, TableLimits limits = {}) {
   Lines lines;
-  SearchRun run{ans, com_flag, max_count,
-                [&lines](std::string_view text) {
+  SearchRun run{ans, com_flag, max_count, [&lines](std::string_view text) {
                   for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
                     lines.emplace_back(text.substr(0, end));
                     text.remove_prefix(end + 1);
@@ -42,9 +41,11 @@ TEST(Search, WorkedExamples) {
       {{1, 2, 3}, 6, true, {"1+2+3=6", "1*2*3=6"}},
       {{8, 2, 2}, 2, false, {"8÷2-2=2", "8÷2÷2=2", "8÷(2+2)=2", "8÷2×2=2"}},
       {{-3, 5, 2}, 4, false, {"(-3)+5+2=4", "((-3)+5)×2=4"}},
-      {{1, 49, 49}, 1, false, {"1+49-49=1", "1-49+49=1", "1×49÷49=1", "1-(49-49)=1", "1÷(49÷49)=1"}},
-      {{1, 3, 3}, 1, false,
-       {"1+3-3=1", "1-3+3=1", "1×3÷3=1", "1÷3×3=1", "1-(3-3)=1", "1÷(3÷3)=1"}},
+      {{1, 49, 49},
+       1,
+       false,
+       {"1+49-49=1", "1-49+49=1", "1×49÷49=1", "1-(49-49)=1", "1÷(49÷49)=1"}},
+      {{1, 3, 3}, 1, false, {"1+3-3=1", "1-3+3=1", "1×3÷3=1", "1÷3×3=1", "1-(3-3)=1", "1÷(3÷3)=1"}},
       {{2, 2}, 0, false, {"2-2=0"}},
       {{6, 3}, 2, false, {"6÷3=2"}},
       {{6, 3}, 18, true, {"6*3=18"}},
@@ -111,7 +112,7 @@ struct Case {
 // With -r and six numbers the plain search covers every order, so the
 // numbers repeat there to keep the orders few.
 Case generate(std::mt19937_64& random, int n, bool rand_flag) {
-  static const int64_t kLarge[] = {INT64_MAX, INT64_MIN, 9007199254740993, -4611686018427387904,
+  static const int64_t kLarge[] = {INT64_MAX,  INT64_MIN, 9007199254740993, -4611686018427387904,
                                    3037000499, 1000000007};
   Case c{{}, 0, rand_flag, random() % 4 == 0, -1};
   int style = random() % 4;
@@ -124,8 +125,8 @@ Case generate(std::mt19937_64& random, int n, bool rand_flag) {
   }
   int64_t sum = 0;
   for (int64_t v : c.nums) sum += v % 1000;
-  const int64_t answers[] = {sum, 0, 1, -1, 2, 24, static_cast<int64_t>(random() % 40) - 10,
-                             c.nums[0], INT64_MAX};
+  const int64_t answers[] = {
+      sum, 0, 1, -1, 2, 24, static_cast<int64_t>(random() % 40) - 10, c.nums[0], INT64_MAX};
   c.ans = answers[random() % 9];
   const int64_t limits[] = {-1, -1, -1, 0, 1, 2, 3, 7, 40};
   c.max_count = limits[random() % 9];
@@ -158,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, Differential, testing::Range(0, 60));
 TEST_P(Differential, SameLinesWithTablesInPieces) {
   std::mt19937_64 random(GetParam() + 1000);
   int n = 3 + GetParam() % 5;  // 3 to 7 numbers
-  TableLimits tiny{uint64_t{4} << (2 * (GetParam() % 3)), 4, 1024, uint64_t{16} << (GetParam() % 4)};
+  TableLimits tiny{uint64_t{4} << (2 * (GetParam() % 3)), 4, 1024,
+                   uint64_t{16} << (GetParam() % 4)};
   Case c = generate(random, n, false);
   EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, tiny),
             reference_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count))

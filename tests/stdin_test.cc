@@ -52,7 +52,9 @@ TEST(StandardInput, ClosingWaitTakesOneLine) {
 TEST(StandardInput, ControlBytesInsideAField) {
   for (const std::string& input :
        {std::string("1 2\0 3 6\n", 9), std::string("1 2\x01 3 6\n"), std::string("1 \x7f 3 6\n"),
-        std::string("1 2 3 6\x0b\n"), std::string("1 2 3\r\r\n"), std::string("\xef\xbb\xbf" "1 2 3 6\n")}) {
+        std::string("1 2 3 6\x0b\n"), std::string("1 2 3\r\r\n"),
+        std::string("\xef\xbb\xbf"
+                    "1 2 3 6\n")}) {
     Transcript t = run_pelloran_piped({}, input);
     expect_run(t, kNotNumeric, 1);
   }

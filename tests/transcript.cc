@@ -34,7 +34,6 @@ std::string read_file(const std::string& path) {
   return contents.str();
 }
 
-
 // Starts the program with the given standard input set up by add_input;
 // feed runs while it runs. Standard output goes to a file, the error stream
 // is kept apart so that a test can tell it stayed empty.
