@@ -199,10 +199,16 @@ TEST(DifferentialLarge, EveryOrderOfSixNumbers) {
             reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
 }
 
-TEST(DifferentialLarge, EightNumbersWithEarlyLimit) {
-  const Case c{{1, 2, 3, 4, 5, 6, 7, 8}, 36, false, false, 3};
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
-            reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
+TEST(DifferentialLarge, EightNumbersWithEarlyLimits) {
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 36, false, false, 3},
+      {{0, -3, 3, 9, 0, 2, 2, -7}, 6, false, true, 4},
+      {{5, 5, 5, 5, 5, 5, 5, 5}, 0, false, false, 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
+              reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
+  }
 }
 
 }  // namespace
