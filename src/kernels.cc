@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 // The guarded operations can only refuse results near the largest double.
 // Whenever the plain IEEE result r of finite operands has |r| < 2^1000, the
@@ -41,6 +42,22 @@ inline double apply(double a, double b) {
   return divide(a, b);
 }
 
+// Calls loop with the operator code as a constant, so that each operator
+// gets a loop of its own with nothing to decide inside.
+template <typename Loop>
+inline auto with_operator(int op, Loop loop) {
+  switch (op) {
+    case 0:
+      return loop(std::integral_constant<int, 0>{});
+    case 1:
+      return loop(std::integral_constant<int, 1>{});
+    case 2:
+      return loop(std::integral_constant<int, 2>{});
+    default:
+      return loop(std::integral_constant<int, 3>{});
+  }
+}
+
 // Returns true when some result needs the guarded function.
 template <int Op>
 inline bool combine_run_of(double l, const double* r, uint64_t len, double* out) {
@@ -57,16 +74,7 @@ inline bool combine_run_of(double l, const double* r, uint64_t len, double* out)
 
 PELLORAN_VECTOR_CLONES
 bool combine_run(int op, double l, const double* r, uint64_t len, double* out) {
-  switch (op) {
-    case 0:
-      return !combine_run_of<0>(l, r, len, out);
-    case 1:
-      return !combine_run_of<1>(l, r, len, out);
-    case 2:
-      return !combine_run_of<2>(l, r, len, out);
-    default:
-      return !combine_run_of<3>(l, r, len, out);
-  }
+  return with_operator(op, [&](auto o) { return !combine_run_of<o()>(l, r, len, out); });
 }
 
 PELLORAN_VECTOR_CLONES
@@ -134,30 +142,12 @@ inline uint64_t mask_left_of(const double* l, uint64_t len, double r, double ans
 
 PELLORAN_VECTOR_CLONES
 uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer) {
-  switch (op) {
-    case 0:
-      return mask_right_of<0>(l, r, len, answer);
-    case 1:
-      return mask_right_of<1>(l, r, len, answer);
-    case 2:
-      return mask_right_of<2>(l, r, len, answer);
-    default:
-      return mask_right_of<3>(l, r, len, answer);
-  }
+  return with_operator(op, [&](auto o) { return mask_right_of<o()>(l, r, len, answer); });
 }
 
 PELLORAN_VECTOR_CLONES
 uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer) {
-  switch (op) {
-    case 0:
-      return mask_left_of<0>(l, len, r, answer);
-    case 1:
-      return mask_left_of<1>(l, len, r, answer);
-    case 2:
-      return mask_left_of<2>(l, len, r, answer);
-    default:
-      return mask_left_of<3>(l, len, r, answer);
-  }
+  return with_operator(op, [&](auto o) { return mask_left_of<o()>(l, len, r, answer); });
 }
 
 PELLORAN_VECTOR_CLONES
