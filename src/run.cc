@@ -83,6 +83,8 @@ int run(const std::vector<std::string>& args, const Console& console) {
     return pause_and_exit(console, {kTooManyNumbers}, 1);
   }
   write_line(console, "");
+  // The search enumerates evaluation orders and operator rows instead of
+  // holding them in tables; their row counts still decide whether it runs.
   if (!order_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
   write_line(console, "Slice 1 creation OK.");
   if (!operator_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
