@@ -14,11 +14,14 @@ struct Renderer {
   uint64_t ope_index;
   bool com_flag;
 
-  int op_of(int index) const {
-    const TreeNode& node = tree.nodes[index];
-    if (node.left < 0) return kNumber;
+  int operator_of(const TreeNode& node) const {
     return operator_of_gap(ope_index, tree.nodes[node.right].lo - 1,
                            static_cast<int>(numbers.size()));
+  }
+
+  int op_of(int index) const {
+    const TreeNode& node = tree.nodes[index];
+    return node.left < 0 ? kNumber : operator_of(node);
   }
 
   void render(int index, bool enclosed, std::string* text) const {
@@ -28,7 +31,7 @@ struct Renderer {
       return;
     }
     if (enclosed) *text += '(';
-    int op = op_of(index);
+    int op = operator_of(node);
     render(node.left, encloses_left(op, op_of(node.left)), text);
     *text += operator_glyph(op, com_flag);
     render(node.right, encloses_right(op, op_of(node.right)), text);

@@ -23,8 +23,10 @@ namespace {
 
 std::string temp_path(const char* tag) {
   static int counter = 0;
-  return std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/pelloran_" +
-         std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + tag;
+  const char* dir = std::getenv("TMPDIR");
+  std::string path = dir ? dir : "/tmp";
+  return path + "/pelloran_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+         tag;
 }
 
 std::string read_file(const std::string& path) {
