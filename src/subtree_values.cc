@@ -33,10 +33,6 @@ void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, do
   }
 }
 
-void guard_single_right(const double* lv, uint64_t nl, double r, double* out) {
-  guard_rows(lv, nl, &r, 1, out);
-}
-
 struct Range {
   uint64_t start;
   uint64_t count;
@@ -178,7 +174,7 @@ void compute_range(SubtreeValues* values, int index, Range range, double* out, b
   if (nr == 1 && range.start % 4 == 0 && range.count % 4 == 0) {
     double r = values->par[node_of(values, node.right).lo];
     if (!combine_single_right(lv, left_count, r, out) && guard) {
-      guard_single_right(lv, left_count, r, out);
+      guard_rows(lv, left_count, &r, 1, out);
     }
     return;
   }

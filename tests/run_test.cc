@@ -19,10 +19,7 @@ class Transcripts : public testing::TestWithParam<RunCase> {};
 
 TEST_P(Transcripts, WholeOutputAndStatus) {
   const RunCase& c = GetParam();
-  Transcript t = run_pelloran(c.args, c.input);
-  EXPECT_EQ(t.out, c.out);
-  EXPECT_EQ(t.status, c.status);
-  EXPECT_EQ(t.err, "");
+  expect_run(run_pelloran(c.args, c.input), c.out, c.status);
 }
 
 const std::string kBannerPrompt = std::string(kBanner) + kPrompt;

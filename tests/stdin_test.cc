@@ -16,10 +16,10 @@ std::string padded_line(size_t length) {
   return std::string(length - tail.size(), '0') + tail;
 }
 
-void expect_run(const Transcript& t, const std::string& out, int status) {
-  EXPECT_EQ(t.out, out);
-  EXPECT_EQ(t.status, status);
-  EXPECT_EQ(t.err, "");
+// The same input through a pipe and from a file gives the same run.
+void expect_run_both_ways(const std::string& input, const std::string& out, int status) {
+  expect_run(run_pelloran_piped({}, input), out, status);
+  expect_run(run_pelloran({}, input), out, status);
 }
 
 TEST(StandardInput, ClosedAtOnce) {
@@ -34,12 +34,7 @@ TEST(StandardInput, DevNull) {
 
 // The final wait meets the end of the input and the run ends at once.
 TEST(StandardInput, ClosingWaitMeetsEndOfInput) {
-  for (const char* input : {"1 2 3 6\n", "1 2 3 6"}) {
-    Transcript piped = run_pelloran_piped({}, input);
-    expect_run(piped, kTypical, 0);
-    Transcript filed = run_pelloran({}, input);
-    expect_run(filed, kTypical, 0);
-  }
+  for (const char* input : {"1 2 3 6\n", "1 2 3 6"}) expect_run_both_ways(input, kTypical, 0);
 }
 
 TEST(StandardInput, ClosingWaitTakesOneLine) {
@@ -66,11 +61,7 @@ TEST(StandardInput, NulAfterTheLineIsNotRead) {
 }
 
 TEST(StandardInput, LongestLineIsReadWhole) {
-  for (bool piped : {true, false}) {
-    std::string input = padded_line(65535) + "\nmore\n";
-    Transcript t = piped ? run_pelloran_piped({}, input) : run_pelloran({}, input);
-    expect_run(t, kTypical, 0);
-  }
+  expect_run_both_ways(padded_line(65535) + "\nmore\n", kTypical, 0);
   // A carriage return counts toward the limit and is then dropped.
   Transcript crlf = run_pelloran_piped({}, padded_line(65534) + "\r\n");
   expect_run(crlf, kTypical, 0);
@@ -79,11 +70,7 @@ TEST(StandardInput, LongestLineIsReadWhole) {
 // 65,536 bytes without a line feed read as the empty line; the closing wait
 // then reads on inside the rest of that line and ends at its line feed.
 TEST(StandardInput, OverLongLineReadsAsEmpty) {
-  for (bool piped : {true, false}) {
-    std::string input = padded_line(65536) + "\n1 2 3 6\n";
-    Transcript t = piped ? run_pelloran_piped({}, input) : run_pelloran({}, input);
-    expect_run(t, kTooFew, 1);
-  }
+  expect_run_both_ways(padded_line(65536) + "\n1 2 3 6\n", kTooFew, 1);
   Transcript last_line = run_pelloran_piped({}, padded_line(65536));
   expect_run(last_line, kTooFew, 1);
   Transcript longest_last_line = run_pelloran_piped({}, padded_line(65535));

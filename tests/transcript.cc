@@ -1,6 +1,7 @@
 #include "transcript.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,12 @@ Transcript run_pelloran(const std::vector<std::string>& args, const std::string&
   Transcript transcript = run_pelloran_from(args, in_path);
   std::remove(in_path.c_str());
   return transcript;
+}
+
+void expect_run(const Transcript& t, const std::string& out, int status) {
+  EXPECT_EQ(t.out, out);
+  EXPECT_EQ(t.status, status);
+  EXPECT_EQ(t.err, "");
 }
 
 std::string search_screen(const std::vector<std::string>& lines) {

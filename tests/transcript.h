@@ -21,6 +21,9 @@ Transcript run_pelloran_from(const std::vector<std::string>& args, const std::st
 /// fills with input and then closes, while the program runs.
 Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input);
 
+/// Expects the whole output, the status, and nothing on the error stream.
+void expect_run(const Transcript& t, const std::string& out, int status);
+
 extern const char kBanner[];
 extern const char kPrompt[];
 extern const char kClosing[];
