@@ -2,8 +2,8 @@
 // process run, and prints both times, their ratio, and the fast search's
 // nanoseconds per root evaluation. Output lines are counted, not printed.
 //
-//   build/release/pelloran_bench          every input
-//   build/release/pelloran_bench --quick  without the slowest plain run
+//   build/test/pelloran_bench          every input
+//   build/test/pelloran_bench --quick  without the slowest plain run
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "arrangements.h"
+#include "operator_row.h"
 #include "reference_search.h"
-#include "search.h"
+#include "run.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ Outcome run_fast(const Input& input) {
                     ++outcome.lines;
                     lines.remove_prefix(end + 1);
                   }
+                  return true;
                 }};
   search_arrangements(input.nums, input.rand_flag, &run);
   outcome.seconds = seconds_since(start);
@@ -77,7 +79,7 @@ double root_evaluations(const Input& input) {
     ++arrangements;
     return true;
   });
-  return arrangements * groupings * static_cast<double>(uint64_t{1} << (2 * (n - 1)));
+  return arrangements * groupings * static_cast<double>(operator_rows(n));
 }
 
 }  // namespace

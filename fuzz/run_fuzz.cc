@@ -22,11 +22,8 @@ void check(bool property) {
   if (!property) __builtin_trap();
 }
 
-const std::string kClosing = "\nPlease press [enter] key.\a\n\n";
-const std::string kBanner =
-    "\n\"Pelloran.\"    in Zeb\n\n"
-    "This program completes all the formulas when you input several parameters and one "
-    "answer.\n\n";
+const std::string kClosing = std::string(kPressEnterPrompt) + "\n";
+const std::string kBanner = std::string(kBannerTitle) + "\n" + kBannerPurpose + "\n";
 
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
@@ -39,23 +36,11 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::vector<std::string> split(const std::string& line, char separator) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == separator) {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
-
 // The answer lines of the search, when the line of numbers is one the plain
 // search handles quickly; otherwise nothing is compared.
 bool reference_lines(const std::string& line, bool rand_flag, bool com_flag, int64_t max_count,
                      std::string* lines) {
-  std::vector<std::string> fields = split(line, ' ');
+  std::vector<std::string> fields = split_at_spaces(line);
   if (fields.size() < 3 || fields.size() > (rand_flag ? 5u : 6u)) return false;
   std::vector<int64_t> nums;
   int64_t ans;
@@ -91,14 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // At most six numbers: the search grows quickly beyond.
   std::string first_line = input.substr(0, input.find('\n'));
-  if (split(first_line, ' ').size() > 7) return 0;
+  if (split_at_spaces(first_line).size() > 7) return 0;
 
   FILE* in =
       input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
   char* out_data = nullptr;
   size_t out_size = 0;
   FILE* out = open_memstream(&out_data, &out_size);
-  int status = run(args, Console{in, out});
+  Console console{in, out, stderr};
+  int status = run(args, &console);
   std::fclose(in);
   std::fclose(out);
   std::string output(out_data, out_size);

@@ -46,11 +46,3 @@ void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
     if (!search(nums)) return;
   } while (std::next_permutation(nums.begin(), nums.end()));
 }
-
-void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run) {
-  for_each_arrangement(nums, rand_flag, [run](const std::vector<int64_t>& par) {
-    if (run->max_count == 0) return false;
-    search_arrangement(par, run);
-    return true;
-  });
-}

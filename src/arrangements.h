@@ -7,8 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "search.h"
-
 struct ItemNumberBounds {
   int64_t min_item_number;
   int64_t max_item_number;
@@ -23,7 +21,3 @@ ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag);
 /// Calls search for each arrangement of nums until it returns false.
 void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
                           const std::function<bool(const std::vector<int64_t>&)>& search);
-
-/// Runs the search on every arrangement, stopping once the count limit is
-/// used up.
-void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run);

@@ -14,9 +14,8 @@ struct Renderer {
   uint64_t ope_index;
   bool com_flag;
 
-  int operator_of(const TreeNode& node) const {
-    return operator_of_gap(ope_index, tree.nodes[node.right].lo - 1,
-                           static_cast<int>(numbers.size()));
+  Operator operator_of(const TreeNode& node) const {
+    return operator_of_gap(ope_index, gap_of(tree, node), static_cast<int>(numbers.size()));
   }
 
   int op_of(int index) const {
@@ -31,7 +30,7 @@ struct Renderer {
       return;
     }
     if (enclosed) *text += '(';
-    int op = operator_of(node);
+    Operator op = operator_of(node);
     render(node.left, encloses_left(op, op_of(node.left)), text);
     *text += operator_glyph(op, com_flag);
     render(node.right, encloses_right(op, op_of(node.right)), text);
@@ -41,7 +40,7 @@ struct Renderer {
 
 }  // namespace
 
-const char* operator_glyph(int op, bool com_flag) {
+const char* operator_glyph(Operator op, bool com_flag) {
   static const char* const kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
   static const char* const kComputerGlyphs[4] = {"+", "-", "*", "/"};
   return com_flag ? kComputerGlyphs[op] : kGlyphs[op];
@@ -56,17 +55,13 @@ std::vector<std::string> number_texts(const std::vector<int64_t>& par) {
   return texts;
 }
 
-int operator_of_gap(uint64_t ope_index, int gap, int n) {
-  return static_cast<int>((ope_index >> (2 * (n - 2 - gap))) & 3);
-}
-
-bool encloses_left(int op, int child_op) {
+bool encloses_left(Operator op, int child_op) {
   return (op == kMul || op == kDiv) && addition_or_subtraction(child_op);
 }
 
 // The left operand of + and - is never enclosed, nor either operand of +; a
 // quotient is enclosed only as the divisor of another division.
-bool encloses_right(int op, int child_op) {
+bool encloses_right(Operator op, int child_op) {
   if (addition_or_subtraction(child_op)) return op != kAdd;
   return op == kDiv && child_op == kDiv;
 }

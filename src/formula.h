@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "grouping.h"
-
-/// Operator codes.
-enum Operator { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
+#include "operator_row.h"
 
 /// Most numbers a formula can hold.
 constexpr int kMaxNumbers = 16;
@@ -18,18 +16,15 @@ constexpr int kMaxNumbers = 16;
 constexpr int kNumber = -1;
 
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
-const char* operator_glyph(int op, bool com_flag);
+const char* operator_glyph(Operator op, bool com_flag);
 
 /// The numbers as they stand in a formula: negative ones in parentheses.
 std::vector<std::string> number_texts(const std::vector<int64_t>& par);
 
-/// The operator of gap g in a row of n - 1 operators, gap 0 most significant.
-int operator_of_gap(uint64_t ope_index, int gap, int n);
-
 /// Whether an operand produced by child_op (or kNumber) is enclosed in
 /// parentheses as the left, or the right, operand of op.
-bool encloses_left(int op, int child_op);
-bool encloses_right(int op, int child_op);
+bool encloses_left(Operator op, int child_op);
+bool encloses_right(Operator op, int child_op);
 
 /// The text of the tree's formula for the numbers written as numbers, under
 /// operator row ope_index.

@@ -1,5 +1,7 @@
 #include "formula_key.h"
 
+#include <stdexcept>
+
 #include "formula.h"
 
 namespace {
@@ -47,13 +49,16 @@ uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
 
 KeyPlan key_plan(const Tree& tree) {
   KeyPlan plan{{}, static_cast<int>(tree.nodes.size() + 1) / 2};
-  auto gap_of = [&tree](const TreeNode& node) { return tree.nodes[node.right].lo - 1; };
+  // The counts of a key are fixed arrays, and its unary code fills 64 bits
+  // at 16 numbers.
+  if (plan.n > kMaxNumbers) throw std::length_error("a formula key holds at most 16 numbers");
   for (const TreeNode& parent : tree.nodes) {
     if (parent.left < 0) continue;
     for (int child : {parent.left, parent.right}) {
       const TreeNode& node = tree.nodes[child];
       if (node.left < 0) continue;
-      plan.items.push_back({gap_of(node), gap_of(parent), child == parent.right, node.lo, node.hi});
+      plan.items.push_back(
+          {gap_of(tree, node), gap_of(tree, parent), child == parent.right, node.lo, node.hi});
     }
   }
   return plan;
@@ -68,8 +73,8 @@ FormulaKey formula_key(const KeyPlan& plan, uint64_t ope_index) {
   uint8_t opens[kMaxNumbers] = {};
   uint8_t closes[kMaxNumbers] = {};
   for (const KeyPlan::Item& item : plan.items) {
-    int op = operator_of_gap(ope_index, item.gap, plan.n);
-    int parent_op = operator_of_gap(ope_index, item.parent_gap, plan.n);
+    Operator op = operator_of_gap(ope_index, item.gap, plan.n);
+    Operator parent_op = operator_of_gap(ope_index, item.parent_gap, plan.n);
     bool enclosed = item.right_child ? encloses_right(parent_op, op) : encloses_left(parent_op, op);
     opens[item.lo] += enclosed;
     closes[item.hi] += enclosed;

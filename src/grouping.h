@@ -30,3 +30,6 @@ bool next_grouping_row(std::vector<int>* row, int n);
 
 /// The tree that an evaluation-order row builds by combining neighbours.
 Tree tree_of_row(const std::vector<int>& row, int n);
+
+/// The gap whose operator joins an inner node's two sides.
+inline int gap_of(const Tree& tree, const TreeNode& node) { return tree.nodes[node.right].lo - 1; }

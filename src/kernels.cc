@@ -36,25 +36,25 @@ namespace {
 
 template <int Op>
 inline double apply(double a, double b) {
-  if constexpr (Op == 0) return a + b;
-  if constexpr (Op == 1) return a - b;
-  if constexpr (Op == 2) return a * b;
+  if constexpr (Op == kAdd) return a + b;
+  if constexpr (Op == kSub) return a - b;
+  if constexpr (Op == kMul) return a * b;
   return divide(a, b);
 }
 
 // Calls loop with the operator code as a constant, so that each operator
 // gets a loop of its own with nothing to decide inside.
 template <typename Loop>
-inline auto with_operator(int op, Loop loop) {
+inline auto with_operator(Operator op, Loop loop) {
   switch (op) {
-    case 0:
-      return loop(std::integral_constant<int, 0>{});
-    case 1:
-      return loop(std::integral_constant<int, 1>{});
-    case 2:
-      return loop(std::integral_constant<int, 2>{});
+    case kAdd:
+      return loop(std::integral_constant<int, kAdd>{});
+    case kSub:
+      return loop(std::integral_constant<int, kSub>{});
+    case kMul:
+      return loop(std::integral_constant<int, kMul>{});
     default:
-      return loop(std::integral_constant<int, 3>{});
+      return loop(std::integral_constant<int, kDiv>{});
   }
 }
 
@@ -73,7 +73,7 @@ inline bool combine_run_of(double l, const double* r, uint64_t len, double* out)
 }  // namespace
 
 PELLORAN_VECTOR_CLONES
-bool combine_run(int op, double l, const double* r, uint64_t len, double* out) {
+bool combine_run(Operator op, double l, const double* r, uint64_t len, double* out) {
   return with_operator(op, [&](auto o) { return !combine_run_of<o()>(l, r, len, out); });
 }
 
@@ -81,10 +81,10 @@ PELLORAN_VECTOR_CLONES
 bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, double* out) {
   bool outside = false;
   for (uint64_t i = 0; i < nl; ++i, out += 4 * nr) {
-    outside |= combine_run_of<0>(l[i], r, nr, out);
-    outside |= combine_run_of<1>(l[i], r, nr, out + nr);
-    outside |= combine_run_of<2>(l[i], r, nr, out + 2 * nr);
-    outside |= combine_run_of<3>(l[i], r, nr, out + 3 * nr);
+    outside |= combine_run_of<kAdd>(l[i], r, nr, out);
+    outside |= combine_run_of<kSub>(l[i], r, nr, out + nr);
+    outside |= combine_run_of<kMul>(l[i], r, nr, out + 2 * nr);
+    outside |= combine_run_of<kDiv>(l[i], r, nr, out + 3 * nr);
   }
   return !outside;
 }
@@ -124,52 +124,48 @@ uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
 
 namespace {
 
-template <int Op>
-inline uint64_t mask_right_of(double l, const double* r, uint64_t len, double answer) {
+// The step with the varying operand on its own side.
+template <Varying kSide, int Op>
+inline double step(double fixed, double varying) {
+  if constexpr (kSide == Varying::kRight) return apply<Op>(fixed, varying);
+  return apply<Op>(varying, fixed);
+}
+
+template <Varying kSide, int Op>
+inline uint64_t mask_of(double fixed, const double* varying, uint64_t len, double answer) {
   uint64_t mask = 0;
-  for (uint64_t i = 0; i < len; ++i) mask |= uint64_t{apply<Op>(l, r[i]) == answer} << i;
+  for (uint64_t i = 0; i < len; ++i) {
+    mask |= uint64_t{step<kSide, Op>(fixed, varying[i]) == answer} << i;
+  }
   return mask;
 }
 
-template <int Op>
-inline uint64_t mask_left_of(const double* l, uint64_t len, double r, double answer) {
-  uint64_t mask = 0;
-  for (uint64_t i = 0; i < len; ++i) mask |= uint64_t{apply<Op>(l[i], r) == answer} << i;
-  return mask;
+template <Varying kSide>
+inline unsigned ops_of(double fixed, const double* varying, uint64_t len, double answer) {
+  unsigned add = 0, sub = 0, mul = 0, div = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    add |= step<kSide, kAdd>(fixed, varying[i]) == answer;
+    sub |= step<kSide, kSub>(fixed, varying[i]) == answer;
+    mul |= step<kSide, kMul>(fixed, varying[i]) == answer;
+    div |= step<kSide, kDiv>(fixed, varying[i]) == answer;
+  }
+  return add | sub << 1 | mul << 2 | div << 3;
 }
 
 }  // namespace
 
 PELLORAN_VECTOR_CLONES
-uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer) {
-  return with_operator(op, [&](auto o) { return mask_right_of<o()>(l, r, len, answer); });
+uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
+                     double answer) {
+  return with_operator(op, [&](auto o) {
+    return side == Varying::kRight ? mask_of<Varying::kRight, o()>(fixed, varying, len, answer)
+                                   : mask_of<Varying::kLeft, o()>(fixed, varying, len, answer);
+  });
 }
 
 PELLORAN_VECTOR_CLONES
-uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer) {
-  return with_operator(op, [&](auto o) { return mask_left_of<o()>(l, len, r, answer); });
-}
-
-PELLORAN_VECTOR_CLONES
-unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer) {
-  unsigned add = 0, sub = 0, mul = 0, div = 0;
-  for (uint64_t i = 0; i < len; ++i) {
-    add |= l + r[i] == answer;
-    sub |= l - r[i] == answer;
-    mul |= l * r[i] == answer;
-    div |= divide(l, r[i]) == answer;
-  }
-  return add | sub << 1 | mul << 2 | div << 3;
-}
-
-PELLORAN_VECTOR_CLONES
-unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer) {
-  unsigned add = 0, sub = 0, mul = 0, div = 0;
-  for (uint64_t i = 0; i < len; ++i) {
-    add |= l[i] + r == answer;
-    sub |= l[i] - r == answer;
-    mul |= l[i] * r == answer;
-    div |= divide(l[i], r) == answer;
-  }
-  return add | sub << 1 | mul << 2 | div << 3;
+unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t len,
+                    double answer) {
+  return side == Varying::kRight ? ops_of<Varying::kRight>(fixed, varying, len, answer)
+                                 : ops_of<Varying::kLeft>(fixed, varying, len, answer);
 }

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "operator_row.h"
+
 /// 2^1000: a plain IEEE result below this magnitude is exactly what the
 /// guarded operation gives (see kernels.cc).
 extern const double kFastBound;
 
 /// out[i] = l op r[i] in plain IEEE arithmetic; true when no result is at
 /// or above kFastBound in magnitude, so none needs the guarded function.
-bool combine_run(int op, double l, const double* r, uint64_t len, double* out);
+bool combine_run(Operator op, double l, const double* r, uint64_t len, double* out);
 
 /// out[(i * 4 + op) * nr + j] = l[i] op r[j] for the four operators; true
 /// as above.
@@ -24,17 +26,16 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out);
 /// The first i from start on with |v[i]| at or above kFastBound, or len.
 uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len);
 
-/// Bit op is set when l op r[i] equals answer for some i.
-unsigned answer_ops_right(double l, const double* r, uint64_t len, double answer);
+/// Which operand of the scanned step runs over an array: the right one
+/// (fixed op varying[i]) or the left one (varying[i] op fixed).
+enum class Varying { kRight, kLeft };
 
-/// Bit op is set when l[i] op r equals answer for some i.
-unsigned answer_ops_left(const double* l, uint64_t len, double r, double answer);
+/// Bit op is set when the step equals answer for some i < len.
+unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t len, double answer);
 
-/// Bit i is set when l op r[i] equals answer; len is at most 64.
-uint64_t answer_mask_right(int op, double l, const double* r, uint64_t len, double answer);
-
-/// Bit i is set when l[i] op r equals answer; len is at most 64.
-uint64_t answer_mask_left(int op, const double* l, uint64_t len, double r, double answer);
+/// Bit i is set when the step under op equals answer; len is at most 64.
+uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
+                     double answer);
 
 /// a / b, or NaN for a zero divisor: the guarded division refuses every
 /// zero divisor, and NaN is what a failed value is. No division by zero is

@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return run(args, Console{stdin, stdout});
+  Console console{stdin, stdout, stderr};
+  return run(args, &console);
 }

@@ -56,7 +56,7 @@ bool read_options(const std::vector<std::string>& args, Options* options) {
   return true;
 }
 
-int show_help(const Console& console) {
+int show_help(Console* console) {
   return pause_and_exit(console,
                         {"Command line option", "\"-h\"\t:\tShow help (this option)",
                          "\"-r\"\t:\tRandomize the order of the parameters",

@@ -20,4 +20,4 @@ struct Options {
 bool read_options(const std::vector<std::string>& args, Options* options);
 
 /// Writes the help screen and closes the run with status 0.
-int show_help(const Console& console);
+int show_help(Console* console);

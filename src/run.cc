@@ -1,11 +1,11 @@
 #include "run.h"
 
 #include <cstdint>
+#include <new>
 
 #include "arrangements.h"
 #include "integer.h"
 #include "options.h"
-#include "search.h"
 
 namespace {
 
@@ -17,22 +17,8 @@ struct NumberLine {
   const char* error = nullptr;  ///< set when the line is refused
 };
 
-std::vector<std::string> split_at_spaces(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == ' ') {
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(c);
-    }
-  }
-  return fields;
-}
-
-NumberLine read_numbers(const Console& console) {
-  write_line(console, "Please enter the numbers separated by spaces.");
-  write_line(console, "num1 num2 num3 ... ans:\n");
-  std::vector<std::string> num_strings = split_at_spaces(read_line(console));
+NumberLine parse_number_line(const std::string& text) {
+  std::vector<std::string> num_strings = split_at_spaces(text);
   NumberLine line;
   // The field count is tested before any field is parsed.
   if (num_strings.size() < 3) {
@@ -55,28 +41,25 @@ NumberLine read_numbers(const Console& console) {
   return line;
 }
 
-int search_all(const Console& console, const Options& options, const NumberLine& line) {
-  write_line(console, "\nCalculation started ****************");
+// A run whose output is lost stops at once, without the closing wait.
+bool output_lost(const Console* console) { return console->lost_output_errno != 0; }
+
+int search_all(Console* console, const Options& options, const NumberLine& line) {
+  if (!write_line(console, "\nCalculation started ****************")) {
+    return report_lost_output(console);
+  }
   SearchRun search{line.ans, options.com_flag, options.max_count,
-                   [&console](std::string_view lines) { write_text(console, lines); }};
+                   [console](std::string_view lines) { return write_text(console, lines); }};
   search_arrangements(line.nums, options.rand_flag, &search);
+  if (output_lost(console)) return report_lost_output(console);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, const Console& console) {
-  write_line(console, "\n\"Pelloran.\"    in Zeb\n");
-  write_line(console,
-             "This program completes all the formulas when you input several parameters and one "
-             "answer.\n");
-  Options options;
-  if (!read_options(args, &options)) {
-    return pause_and_exit(console, {"Command line option error"}, 1);
-  }
-  if (options.help_flag) return show_help(console);
-
-  NumberLine line = read_numbers(console);
+int read_and_search(Console* console, const Options& options) {
+  write_line(console, "Please enter the numbers separated by spaces.");
+  write_line(console, "num1 num2 num3 ... ans:\n");
+  if (output_lost(console)) return report_lost_output(console);
+  NumberLine line = parse_number_line(read_line(console));
   if (line.error) return pause_and_exit(console, {line.error}, 1);
   int64_t par_count = static_cast<int64_t>(line.nums.size());
   if (!item_number_bounds(par_count, options.rand_flag).result) {
@@ -89,5 +72,50 @@ int run(const std::vector<std::string>& args, const Console& console) {
   write_line(console, "Slice 1 creation OK.");
   if (!operator_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
   write_line(console, "Slice 2 creation OK.");
+  if (output_lost(console)) return report_lost_output(console);
   return search_all(console, options, line);
+}
+
+}  // namespace
+
+const char kBannerTitle[] = "\n\"Pelloran.\"    in Zeb\n";
+const char kBannerPurpose[] =
+    "This program completes all the formulas when you input several parameters and one answer.\n";
+
+std::vector<std::string> split_at_spaces(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == ' ') {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run,
+                         const TableLimits& limits) {
+  FormulaSearch search(run, limits);
+  for_each_arrangement(nums, rand_flag, [&search](const std::vector<int64_t>& par) {
+    return search.search_arrangement(par);
+  });
+}
+
+int run(const std::vector<std::string>& args, Console* console) {
+  write_line(console, kBannerTitle);
+  write_line(console, kBannerPurpose);
+  if (output_lost(console)) return report_lost_output(console);
+  Options options;
+  if (!read_options(args, &options)) {
+    return pause_and_exit(console, {"Command line option error"}, 1);
+  }
+  if (options.help_flag) return show_help(console);
+  try {
+    return read_and_search(console, options);
+  } catch (const std::bad_alloc&) {
+    // Whatever the search found before memory ran out has been written.
+    if (output_lost(console)) return report_lost_output(console);
+    return pause_and_exit(console, {"Not enough memory."}, 1);
+  }
 }

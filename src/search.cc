@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <string>
 
 #include "formula.h"
@@ -9,6 +10,7 @@
 #include "grouping.h"
 #include "integer.h"
 #include "kernels.h"
+#include "operator_row.h"
 
 namespace {
 
@@ -19,12 +21,22 @@ const int kMostNumbersForKeptGroupings = 9;
 // in one with it, a bit mask of 64 tells where.
 const uint64_t kScanBlock = 64;
 
-// Whatever the loop order, the operator row of a root value is
-// (left index * 4 + operator) * right size + right index.
+/// A grouping with what the search works out for it once.
+struct Grouping {
+  Tree tree;
+  KeyPlan plan;
+};
+
+Grouping make_grouping(const std::vector<int>& row, int n) {
+  Grouping grouping{tree_of_row(row, n), {}};
+  grouping.plan = key_plan(grouping.tree);
+  return grouping;
+}
+
+// The sizes of the root's two sides.
 struct RootShape {
   uint64_t nl;
   uint64_t nr;
-  uint64_t row(uint64_t li, unsigned op, uint64_t ri) const { return (li * 4 + op) * nr + ri; }
 };
 
 // A root value equal to the answer is exact: the answer is an integer of at
@@ -33,6 +45,7 @@ struct RootShape {
 struct ArrangementSearch {
   std::vector<std::string> numbers;  ///< as written in formulas
   SearchRun* run;
+  SubtreeValues* values;
   double answer;
   std::string answer_suffix;
   FormulaKeySet printed;
@@ -41,7 +54,7 @@ struct ArrangementSearch {
   std::vector<double> buffer;
   std::string lines;
 
-  uint64_t root_piece() const { return run->values.limits.root_piece; }
+  uint64_t root_piece() const { return values->limits().root_piece; }
 
   // Returns false once the count limit is used up.
   bool report(const Tree& tree, uint64_t ope_index) {
@@ -52,59 +65,64 @@ struct ArrangementSearch {
     return run->max_count != 0;
   }
 
+  bool print_lines() {
+    bool printed = lines.empty() || run->print(lines);
+    lines.clear();
+    if (!printed) run->output_lost = true;
+    return printed;
+  }
+
   // The answers of one scan are found together and go out together, in
-  // operator-row order.
+  // operator-row order. Should memory run out on the way, the lines found
+  // so far still go out.
   bool report_hits(const Tree& tree) {
     std::sort(hits.begin(), hits.end());
     bool go_on = true;
-    for (uint64_t row : hits) {
-      go_on = report(tree, row);
-      if (!go_on) break;
+    try {
+      for (uint64_t row : hits) {
+        go_on = report(tree, row);
+        if (!go_on) break;
+      }
+    } catch (const std::bad_alloc&) {
+      print_lines();
+      throw;
     }
     hits.clear();
-    if (!lines.empty()) run->print(lines);
-    lines.clear();
-    return go_on;
+    return print_lines() && go_on;
   }
 
-  void collect_along_right(RootShape shape, const double* lv, uint64_t li, const double* rv) {
-    double l = lv[li];
-    for (uint64_t b = 0; b < shape.nr; b += kScanBlock) {
-      uint64_t len = std::min(kScanBlock, shape.nr - b);
-      for (unsigned ops = answer_ops_right(l, rv + b, len, answer); ops; ops &= ops - 1) {
-        unsigned op = std::countr_zero(ops);
-        for (uint64_t m = answer_mask_right(op, l, rv + b, len, answer); m; m &= m - 1) {
-          hits.push_back(shape.row(li, op, b + std::countr_zero(m)));
-        }
-      }
-    }
-  }
-
-  void collect_along_left(RootShape shape, const double* lv, uint64_t first, uint64_t count,
-                          const double* rv) {
-    for (uint64_t ri = 0; ri < shape.nr; ++ri) {
-      double r = rv[ri];
-      for (uint64_t b = first; b < first + count; b += kScanBlock) {
-        uint64_t len = std::min(kScanBlock, first + count - b);
-        for (unsigned ops = answer_ops_left(lv + b, len, r, answer); ops; ops &= ops - 1) {
-          unsigned op = std::countr_zero(ops);
-          for (uint64_t m = answer_mask_left(op, lv + b, len, r, answer); m; m &= m - 1) {
-            hits.push_back(shape.row(b + std::countr_zero(m), op, ri));
-          }
+  // Scans fixed op varying[i] (or varying[i] op fixed) for i in
+  // first..first+count-1.
+  template <Varying kSide>
+  void collect(RootShape shape, double fixed, uint64_t fixed_index, const double* varying,
+               uint64_t first, uint64_t count) {
+    for (uint64_t b = first; b < first + count; b += kScanBlock) {
+      uint64_t len = std::min(kScanBlock, first + count - b);
+      for (unsigned ops = answer_ops(kSide, fixed, varying + b, len, answer); ops; ops &= ops - 1) {
+        Operator op = static_cast<Operator>(std::countr_zero(ops));
+        for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer); m; m &= m - 1) {
+          uint64_t i = b + std::countr_zero(m);
+          hits.push_back(kSide == Varying::kRight ? join_rows(fixed_index, op, i, shape.nr)
+                                                  : join_rows(i, op, fixed_index, shape.nr));
         }
       }
     }
   }
 
   // Both children held whole: the root is never written out, only compared.
+  // The longer side runs in the inner loop.
   bool scan_root_tables(const Tree& tree, RootShape shape, const double* lv, const double* rv) {
     uint64_t lefts_per_piece = std::max<uint64_t>(1, root_piece() / (4 * shape.nr));
     for (uint64_t first = 0; first < shape.nl; first += lefts_per_piece) {
       uint64_t count = std::min(lefts_per_piece, shape.nl - first);
       if (shape.nr >= shape.nl) {
-        for (uint64_t li = first; li < first + count; ++li) collect_along_right(shape, lv, li, rv);
+        for (uint64_t li = first; li < first + count; ++li) {
+          collect<Varying::kRight>(shape, lv[li], li, rv, 0, shape.nr);
+        }
       } else {
-        collect_along_left(shape, lv, first, count, rv);
+        for (uint64_t ri = 0; ri < shape.nr; ++ri) {
+          collect<Varying::kLeft>(shape, rv[ri], ri, lv, first, count);
+        }
       }
       if (!report_hits(tree)) return false;
     }
@@ -116,7 +134,7 @@ struct ArrangementSearch {
     for (uint64_t start = 0; start < row_count; start += root_piece()) {
       uint64_t count = std::min(root_piece(), row_count - start);
       buffer.resize(count);
-      root_values(&run->values, start, count, buffer.data());
+      values->unguarded_root_values(start, count, buffer.data());
       for (uint64_t i = 0; i < count; ++i) {
         if (buffer[i] == answer) hits.push_back(start + i);
       }
@@ -125,27 +143,31 @@ struct ArrangementSearch {
     return true;
   }
 
-  bool search_grouping(const Grouping& grouping, uint64_t row_count) {
+  bool search_grouping(const Grouping& grouping) {
     const Tree& tree = grouping.tree;
-    set_tree(&run->values, &tree, &grouping.shapes);
+    values->set_tree(&tree);
     plan = &grouping.plan;
     const TreeNode& root = tree.nodes[tree.root];
-    const double* lv = whole_values(&run->values, root.left);
-    const double* rv = lv ? whole_values(&run->values, root.right) : nullptr;
-    if (!lv || !rv) return scan_root_pieces(tree, row_count);
+    const double* lv = values->whole_values(root.left);
+    const double* rv = lv ? values->whole_values(root.right) : nullptr;
+    if (!lv || !rv) return scan_root_pieces(tree, table_size(root));
     RootShape shape{table_size(tree.nodes[root.left]), table_size(tree.nodes[root.right])};
     return scan_root_tables(tree, shape, lv, rv);
   }
 };
 
-Grouping make_grouping(const std::vector<int>& row, int n, SubtreeValues* values) {
-  Grouping grouping{tree_of_row(row, n), {}, {}};
-  grouping.plan = key_plan(grouping.tree);
-  grouping.shapes = tree_shapes(values, grouping.tree);
-  return grouping;
-}
-
 }  // namespace
+
+struct FormulaSearch::Caches {
+  SubtreeValues values;  ///< kept across arrangements of the run
+  /// For small counts of numbers, every grouping, kept across arrangements.
+  std::vector<Grouping> groupings;
+};
+
+FormulaSearch::FormulaSearch(SearchRun* run, const TableLimits& limits)
+    : run_(run), caches_(new Caches{SubtreeValues(limits), {}}) {}
+
+FormulaSearch::~FormulaSearch() = default;
 
 IntResult order_row_count(int64_t par_count) { return kai(par_count - 1); }
 
@@ -153,30 +175,32 @@ IntResult operator_row_count(int64_t par_count) { return pow_int(4, par_count - 
 
 // Two order rows that group the numbers the same way give the same trials,
 // so only the first row of each grouping is evaluated.
-void search_arrangement(const std::vector<int64_t>& par, SearchRun* run) {
-  if (run->max_count == 0) return;
+bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
+  if (run_->max_count == 0 || run_->output_lost) return false;
   int n = static_cast<int>(par.size());
-  set_arrangement(&run->values, std::vector<double>(par.begin(), par.end()));
+  SubtreeValues* values = &caches_->values;
+  values->set_arrangement(std::vector<double>(par.begin(), par.end()));
   ArrangementSearch search{
-      number_texts(par), run, static_cast<double>(run->ans), "=", {}, {}, {}, {}, {}};
-  search.answer_suffix += integer_text(run->ans);
+      number_texts(par), run_, values, static_cast<double>(run_->ans), "=", {}, {}, {}, {}, {}};
+  search.answer_suffix += integer_text(run_->ans);
   search.answer_suffix += '\n';
-  uint64_t row_count = uint64_t{1} << (2 * (n - 1));
-  if (!run->groupings.empty()) {
-    for (const Grouping& grouping : run->groupings) {
-      if (!search.search_grouping(grouping, row_count)) return;
+  std::vector<Grouping>& kept = caches_->groupings;
+  if (!kept.empty()) {
+    for (const Grouping& grouping : kept) {
+      if (!search.search_grouping(grouping)) return false;
     }
-    return;
+    return true;
   }
   bool keep = n <= kMostNumbersForKeptGroupings;
   std::vector<int> row = first_grouping_row(n);
   do {
-    Grouping grouping = make_grouping(row, n, &run->values);
-    bool go_on = search.search_grouping(grouping, row_count);
-    if (keep) run->groupings.push_back(std::move(grouping));
+    Grouping grouping = make_grouping(row, n);
+    bool go_on = search.search_grouping(grouping);
+    if (keep) kept.push_back(std::move(grouping));
     if (!go_on) {
-      run->groupings.clear();  // not all of them were made
-      return;
+      kept.clear();  // not all of them were made
+      return false;
     }
   } while (next_grouping_row(&row, n));
+  return true;
 }

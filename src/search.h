@@ -5,12 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "arith.h"
-#include "formula_key.h"
-#include "grouping.h"
 #include "subtree_values.h"
 
 /// Row count of the evaluation-order table, (n-1)!; fails above 21 numbers.
@@ -19,24 +18,30 @@ IntResult order_row_count(int64_t par_count);
 /// Row count of the operator table, 4^(n-1); fails above 32 numbers.
 IntResult operator_row_count(int64_t par_count);
 
-/// A grouping with what the search works out for it once.
-struct Grouping {
-  Tree tree;
-  KeyPlan plan;
-  std::vector<int> shapes;
-};
-
+/// What a search is asked, and where its lines go.
 struct SearchRun {
   int64_t ans;
   bool com_flag;
   int64_t max_count;  ///< counted down per printed line; negative means no limit
   /// Takes one or more answer lines, each ended by a line feed, found in
-  /// the same scan.
-  std::function<void(std::string_view)> print;
-  SubtreeValues values = {};  ///< kept across arrangements of the run
-  /// For small counts of numbers, every grouping, kept across arrangements.
-  std::vector<Grouping> groupings = {};
+  /// the same scan; returns false when they could not be written.
+  std::function<bool(std::string_view)> print;
+  bool output_lost = false;  ///< set once print has failed; nothing more is searched
 };
 
-/// Searches the numbers par in their given order.
-void search_arrangement(const std::vector<int64_t>& par, SearchRun* run);
+/// Searches arrangements one after another, keeping what serves the next.
+class FormulaSearch {
+ public:
+  /// At most 16 numbers an arrangement.
+  explicit FormulaSearch(SearchRun* run, const TableLimits& limits = {});
+  ~FormulaSearch();
+
+  /// Searches the numbers par in their given order. False once the search
+  /// must stop: the count limit used up, or the output lost.
+  bool search_arrangement(const std::vector<int64_t>& par);
+
+ private:
+  struct Caches;
+  SearchRun* run_;
+  std::unique_ptr<Caches> caches_;
+};

@@ -7,20 +7,21 @@
 
 #include "arith.h"
 #include "kernels.h"
+#include "operator_row.h"
 
 namespace {
 
 const double kFailed = std::numeric_limits<double>::quiet_NaN();
 
 // A failed operand fails the step whatever the guard would make of it.
-double guarded_value(int op, double a, double b) {
+double guarded_value(Operator op, double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return kFailed;
   DoubleResult r = apply_operator(op, a, b);
   return r.result ? r.num : kFailed;
 }
 
 // Results the fast bound cannot vouch for go through the guarded function.
-void guard_run(int op, double l, const double* r, uint64_t len, double* out) {
+void guard_run(Operator op, double l, const double* r, uint64_t len, double* out) {
   for (uint64_t i = next_to_guard(out, 0, len); i < len; i = next_to_guard(out, i + 1, len)) {
     out[i] = guarded_value(op, l, r[i]);
   }
@@ -29,235 +30,140 @@ void guard_run(int op, double l, const double* r, uint64_t len, double* out) {
 void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, double* out) {
   uint64_t len = 4 * nl * nr;
   for (uint64_t i = next_to_guard(out, 0, len); i < len; i = next_to_guard(out, i + 1, len)) {
-    out[i] = guarded_value(static_cast<int>(i / nr % 4), lv[i / nr / 4], rv[i % nr]);
+    out[i] = guarded_value(static_cast<Operator>(i / nr % 4), lv[i / nr / 4], rv[i % nr]);
   }
 }
 
-struct Range {
-  uint64_t start;
-  uint64_t count;
+// A subtree's shape as bits, preorder: 1 for an inner node, 0 for a leaf.
+// With at most 16 numbers that is at most 31 bits.
+struct Shape {
+  uint64_t bits;
+  int length;
 };
 
-const double* node_values(SubtreeValues* values, int index, Range range,
-                          std::vector<double>* scratch);
-
-void compute_range(SubtreeValues* values, int index, Range range, double* out, bool guard);
-
-const TreeNode& node_of(const SubtreeValues* values, int index) {
-  return values->tree->nodes[index];
+Shape shape_of(const Tree& tree, int index) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return {0, 1};
+  Shape l = shape_of(tree, node.left);
+  Shape r = shape_of(tree, node.right);
+  int length = 1 + l.length + r.length;
+  return {(uint64_t{1} << (length - 1)) | (l.bits << r.length) | r.bits, length};
 }
 
-uint64_t table_key(const TreeNode& node, int shape) {
-  return (uint64_t(node.lo) << 48) | (uint64_t(node.hi) << 32) | uint32_t(shape);
+// Position and shape name a table: lo in bits 40 to 47, hi in 32 to 39.
+uint64_t table_key(const Tree& tree, int index) {
+  const TreeNode& node = tree.nodes[index];
+  return uint64_t(node.lo) << 40 | uint64_t(node.hi) << 32 | shape_of(tree, index).bits;
 }
 
-uint64_t table_hi(uint64_t key) { return (key >> 32) & 0xFFFF; }
+int table_hi(uint64_t key) { return static_cast<int>((key >> 32) & 0xFF); }
 
-bool is_large(const SubtreeValues* values, const CachedTable& table) {
-  return table.size > values->limits.small_table_max;
-}
+}  // namespace
 
-// A large table that leaves the cache keeps its storage as a spare: fresh
-// memory from the system costs a page fault per page on first touch.
-void retire(SubtreeValues* values, std::unordered_map<uint64_t, CachedTable>::iterator it) {
-  if (is_large(values, it->second)) {
-    values->spare_tables[it->second.size].push_back(std::move(it->second.values));
+uint64_t table_size(const TreeNode& node) { return row_count_of_gaps(node.hi - node.lo); }
+
+SubtreeValues::SubtreeValues(const TableLimits& limits)
+    : limits_(limits), cache_(limits.small_table_max, limits.large_table_budget) {}
+
+void SubtreeValues::set_arrangement(const std::vector<double>& par) {
+  size_t same = 0;
+  while (same < par.size() && same < par_.size() &&
+         std::bit_cast<uint64_t>(par[same]) == std::bit_cast<uint64_t>(par_[same])) {
+    ++same;
   }
-  values->tables.erase(it);
+  if (par_.size() != par.size()) same = 0;
+  cache_.retire_if([same](uint64_t key) { return table_hi(key) >= static_cast<int>(same); });
+  par_ = par;
 }
 
-void free_spares(SubtreeValues* values) {
-  for (auto& [size, spares] : values->spare_tables) {
-    values->large_table_bytes -= spares.size() * size * sizeof(double);
-    spares.clear();
-  }
-}
-
-// Retires the large tables that served longest ago until those in use fill
-// three quarters of the budget; tables of the current grouping stay, as
-// pointers into them are in use.
-void retire_oldest(SubtreeValues* values) {
-  std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
-  uint64_t in_use = values->large_table_bytes;
-  for (const auto& [size, spares] : values->spare_tables) {
-    in_use -= spares.size() * size * sizeof(double);
-  }
-  for (const auto& [key, table] : values->tables) {
-    if (is_large(values, table) && table.last_used < values->grouping_count) {
-      candidates.push_back({table.last_used, key});
+void SubtreeValues::set_tree(const Tree* tree) {
+  tree_ = tree;
+  cache_.start_grouping();
+  found_.assign(tree->nodes.size(), nullptr);
+  keys_.assign(tree->nodes.size(), 0);
+  for (size_t i = 0; i < tree->nodes.size(); ++i) {
+    const TreeNode& n = tree->nodes[i];
+    if (n.left >= 0 && table_size(n) <= limits_.materialize_max) {
+      keys_[i] = table_key(*tree, static_cast<int>(i));
     }
   }
-  std::sort(candidates.begin(), candidates.end());
-  for (const auto& candidate : candidates) {
-    if (in_use <= values->limits.large_table_budget / 4 * 3) break;
-    auto found = values->tables.find(candidate.second);
-    in_use -= found->second.size * sizeof(double);
-    retire(values, found);
-  }
 }
 
-std::unique_ptr<double[]> take_spare(SubtreeValues* values, uint64_t size) {
-  std::vector<std::unique_ptr<double[]>>& spares = values->spare_tables[size];
-  if (spares.empty()) return nullptr;
-  std::unique_ptr<double[]> storage = std::move(spares.back());
-  spares.pop_back();
-  return storage;
+const double* SubtreeValues::whole_values(int index) {
+  if (node(index).left < 0) return &par_[node(index).lo];
+  if (keys_[index] == 0) return nullptr;
+  return whole_table(index);
 }
 
-// Storage for a large table: a spare of its size, or new memory within the
-// budget, retiring old tables when it is full.
-std::unique_ptr<double[]> large_storage(SubtreeValues* values, uint64_t size) {
-  if (auto spare = take_spare(values, size)) return spare;
-  uint64_t bytes = size * sizeof(double);
-  if (values->large_table_bytes + bytes > values->limits.large_table_budget) {
-    retire_oldest(values);
-    if (auto spare = take_spare(values, size)) return spare;
-    free_spares(values);
-  }
-  values->large_table_bytes += bytes;
-  return std::unique_ptr<double[]>(new double[size]);
+void SubtreeValues::unguarded_root_values(uint64_t start, uint64_t count, double* out) {
+  compute_range<false>(tree_->root, {start, count}, out);
 }
 
-double* new_table(SubtreeValues* values, uint64_t key, uint64_t size) {
-  // Marked as in use at once: the tables it is made from may need room.
-  CachedTable& table = values->tables[key];
-  table.last_used = values->grouping_count;
-  table.size = size;
-  if (size > values->limits.small_table_max) {
-    table.values = large_storage(values, size);
-  } else {
-    table.values.reset(new double[size]);
-  }
-  return table.values.get();
-}
-
-const double* whole_table(SubtreeValues* values, int index) {
-  if (values->found[index]) return values->found[index];
-  const TreeNode& node = node_of(values, index);
-  uint64_t key = table_key(node, (*values->shapes)[index]);
-  auto cached = values->tables.find(key);
-  const double* table;
-  if (cached != values->tables.end()) {
-    cached->second.last_used = values->grouping_count;
-    table = cached->second.values.get();
-  } else {
-    uint64_t size = table_size(node);
-    double* made = new_table(values, key, size);
-    compute_range(values, index, {0, size}, made, true);
+const double* SubtreeValues::whole_table(int index) {
+  if (found_[index]) return found_[index];
+  const double* table = cache_.find(keys_[index]);
+  if (!table) {
+    uint64_t size = table_size(node(index));
+    double* made = cache_.make(keys_[index], size);
+    guarded_range(index, {0, size}, made);
     table = made;
   }
-  values->found[index] = table;
+  found_[index] = table;
   return table;
 }
 
-const double* node_values(SubtreeValues* values, int index, Range range,
-                          std::vector<double>* scratch) {
-  const TreeNode& node = node_of(values, index);
-  if (node.left < 0) return &values->par[node.lo];
-  if ((*values->shapes)[index] >= 0) return whole_table(values, index) + range.start;
+const double* SubtreeValues::node_values(int index, Range range, std::vector<double>* scratch) {
+  if (node(index).left < 0) return &par_[node(index).lo];
+  if (keys_[index] != 0) return whole_table(index) + range.start;
   scratch->resize(range.count);
-  compute_range(values, index, range, scratch->data(), true);
+  guarded_range(index, range, scratch->data());
   return scratch->data();
 }
 
-void compute_range(SubtreeValues* values, int index, Range range, double* out, bool guard) {
-  const TreeNode& node = node_of(values, index);
-  uint64_t nr = table_size(node_of(values, node.right));
+void SubtreeValues::guarded_range(int index, Range range, double* out) {
+  compute_range<true>(index, range, out);
+}
+
+// The plain IEEE results first; where one of them could have been refused,
+// the guarded functions, when kGuarded asks for them.
+template <bool kGuarded>
+void SubtreeValues::compute_range(int index, Range range, double* out) {
+  const TreeNode& parent = node(index);
+  uint64_t nr = table_size(node(parent.right));
   uint64_t span = 4 * nr;
   uint64_t end = range.start + range.count;
   uint64_t first_left = range.start / span;
   uint64_t left_count = (end - 1) / span - first_left + 1;
   std::vector<double> left_scratch;
   std::vector<double> right_scratch;
-  const double* lv = node_values(values, node.left, {first_left, left_count}, &left_scratch);
+  const double* lv = node_values(parent.left, {first_left, left_count}, &left_scratch);
 
   if (nr == 1 && range.start % 4 == 0 && range.count % 4 == 0) {
-    double r = values->par[node_of(values, node.right).lo];
-    if (!combine_single_right(lv, left_count, r, out) && guard) {
+    double r = par_[node(parent.right).lo];
+    if (!combine_single_right(lv, left_count, r, out) && kGuarded) {
       guard_rows(lv, left_count, &r, 1, out);
     }
     return;
   }
-  bool whole_right = nr <= values->limits.materialize_max;
+  bool whole_right = nr <= limits_.materialize_max;
   const double* rv_whole =
-      whole_right ? node_values(values, node.right, {0, nr}, &right_scratch) : nullptr;
+      whole_right ? node_values(parent.right, {0, nr}, &right_scratch) : nullptr;
   if (whole_right && range.start % span == 0 && range.count % span == 0) {
-    if (!combine_rows(lv, left_count, rv_whole, nr, out) && guard) {
+    if (!combine_rows(lv, left_count, rv_whole, nr, out) && kGuarded) {
       guard_rows(lv, left_count, rv_whole, nr, out);
     }
     return;
   }
   for (uint64_t pos = range.start; pos < end;) {
     uint64_t li = pos / span;
-    uint64_t op = (pos % span) / nr;
+    Operator op = static_cast<Operator>((pos % span) / nr);
     uint64_t ri = pos % nr;
     uint64_t len = std::min(nr - ri, end - pos);
     const double* rv =
-        whole_right ? rv_whole + ri : node_values(values, node.right, {ri, len}, &right_scratch);
+        whole_right ? rv_whole + ri : node_values(parent.right, {ri, len}, &right_scratch);
     double* o = out + (pos - range.start);
     double l = lv[li - first_left];
-    if (!combine_run(static_cast<int>(op), l, rv, len, o) && guard) {
-      guard_run(static_cast<int>(op), l, rv, len, o);
-    }
+    if (!combine_run(op, l, rv, len, o) && kGuarded) guard_run(op, l, rv, len, o);
     pos += len;
   }
-}
-
-int shape_of(SubtreeValues* values, const TreeNode& node, const std::vector<int>& shapes) {
-  if (node.left < 0) return 0;
-  if (table_size(node) > values->limits.materialize_max) return -1;
-  std::pair<int, int> children = {shapes[node.left], shapes[node.right]};
-  auto found = values->shape_ids.find(children);
-  if (found != values->shape_ids.end()) return found->second;
-  int id = static_cast<int>(values->shape_ids.size()) + 1;
-  values->shape_ids.emplace(children, id);
-  return id;
-}
-
-}  // namespace
-
-uint64_t table_size(const TreeNode& node) { return uint64_t{1} << (2 * (node.hi - node.lo)); }
-
-void set_arrangement(SubtreeValues* values, const std::vector<double>& par) {
-  size_t changed = 0;
-  while (changed < par.size() && changed < values->par.size() &&
-         std::bit_cast<uint64_t>(par[changed]) == std::bit_cast<uint64_t>(values->par[changed])) {
-    ++changed;
-  }
-  if (values->par.size() != par.size()) changed = 0;
-  for (auto it = values->tables.begin(); it != values->tables.end();) {
-    if (table_hi(it->first) < changed) {
-      ++it;
-      continue;
-    }
-    retire(values, it++);
-  }
-  values->par = par;
-}
-
-std::vector<int> tree_shapes(SubtreeValues* values, const Tree& tree) {
-  std::vector<int> shapes(tree.nodes.size(), -1);
-  // Children come before their parents in the node list.
-  for (size_t i = 0; i < tree.nodes.size(); ++i) {
-    shapes[i] = shape_of(values, tree.nodes[i], shapes);
-  }
-  return shapes;
-}
-
-void set_tree(SubtreeValues* values, const Tree* tree, const std::vector<int>* shapes) {
-  values->tree = tree;
-  values->shapes = shapes;
-  ++values->grouping_count;
-  values->found.assign(tree->nodes.size(), nullptr);
-}
-
-const double* whole_values(SubtreeValues* values, int index) {
-  const TreeNode& node = node_of(values, index);
-  if (node.left < 0) return &values->par[node.lo];
-  if ((*values->shapes)[index] < 0) return nullptr;
-  return whole_table(values, index);
-}
-
-void root_values(SubtreeValues* values, uint64_t start, uint64_t count, double* out) {
-  compute_range(values, values->tree->root, {start, count}, out, false);
 }

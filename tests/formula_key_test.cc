@@ -26,7 +26,7 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
     do {
       Tree tree = tree_of_row(row, n);
       KeyPlan plan = key_plan(tree);
-      for (uint64_t ope = 0; ope < (uint64_t{1} << (2 * (n - 1))); ++ope) {
+      for (uint64_t ope = 0; ope < operator_rows(n); ++ope) {
         std::string text = text_of(tree, par, ope, false);
         FormulaKey key = formula_key(plan, ope);
         auto [known_key, new_text] = key_of_text.emplace(text, key);
@@ -37,6 +37,13 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
       }
     } while (next_grouping_row(&row, n));
   }
+}
+
+TEST(FormulaKey, RefusesMoreNumbersThanItsArraysHold) {
+  std::vector<int> row = first_grouping_row(17);
+  EXPECT_THROW(key_plan(tree_of_row(row, 17)), std::length_error);
+  row = first_grouping_row(16);
+  EXPECT_NO_THROW(key_plan(tree_of_row(row, 16)));
 }
 
 TEST(FormulaKeySet, InsertsOnceAndGrows) {
@@ -51,7 +58,7 @@ TEST(FormulaText, EnclosingRules) {
   Tree left = tree_of_row({0, 0}, 3);
   Tree right = tree_of_row({1, 0}, 3);
   std::vector<int64_t> abc = {1, 2, 3};
-  auto ops = [](int o0, int o1) { return static_cast<uint64_t>(o0 * 4 + o1); };
+  auto ops = [](Operator o0, Operator o1) { return join_rows(0, o0, o1, 4); };
   EXPECT_EQ(text_of(left, abc, ops(kSub, kAdd), false), "1-2+3");
   EXPECT_EQ(text_of(right, abc, ops(kAdd, kSub), false), "1+2-3");
   EXPECT_EQ(text_of(right, abc, ops(kSub, kMul), false), "1-2×3");

@@ -1,6 +1,7 @@
 // End-to-end: the built program, its standard input and its whole output.
 #include <gtest/gtest.h>
 
+#include "test_names.h"
 #include "transcript.h"
 
 namespace {
@@ -14,6 +15,10 @@ struct RunCase {
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string name_of_row(const testing::TestParamInfo<RunCase>& info) {
+  return test_name(info.param.name);
+}
 
 class Transcripts : public testing::TestWithParam<RunCase> {};
 
@@ -107,11 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"16 numbers with -r", {"-r"}, numbers_line(16, "1", "16"), kTooMany, 1},
         RunCase{"17 numbers", {}, numbers_line(17, "1", "17"), kTooMany, 1},
         RunCase{"17 numbers with -r", {"-r"}, numbers_line(17, "1", "17"), kTooMany, 1}),
-    [](const testing::TestParamInfo<RunCase>& info) {
-      std::string name;
-      for (const char* p = info.param.name; *p; ++p) name += isalnum(*p) ? *p : '_';
-      return name;
-    });
+    name_of_row);
 
 const char kHelp[] =
     "Command line option\n"
@@ -152,11 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "8 2 2 2\n",
                             search_screen({"8÷2-2=2", "8÷2÷2=2", "8÷(2+2)=2", "8÷2×2=2"}),
                             0}),
-    [](const testing::TestParamInfo<RunCase>& info) {
-      std::string name;
-      for (const char* p = info.param.name; *p; ++p) name += isalnum(*p) ? *p : '_';
-      return name;
-    });
+    name_of_row);
 
 INSTANTIATE_TEST_SUITE_P(
     Arrangements, Transcripts,
@@ -195,10 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
                             numbers_line(15, "1", "15"),
                             search_screen({"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1=15"}),
                             0}),
-    [](const testing::TestParamInfo<RunCase>& info) {
-      std::string name;
-      for (const char* p = info.param.name; *p; ++p) name += isalnum(*p) ? *p : '_';
-      return name;
-    });
+    name_of_row);
 
 }  // namespace

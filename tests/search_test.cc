@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
-#include "arrangements.h"
 #include "reference_search.h"
+#include "run.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_
                     text.remove_prefix(end + 1);
                   }
                   EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
+                  return true;
                 }};
-  run.values.limits = limits;
-  search_arrangements(nums, rand_flag, &run);
+  search_arrangements(nums, rand_flag, &run, limits);
   return lines;
 }
 
@@ -31,34 +32,40 @@ struct Worked {
   Numbers nums;
   int64_t ans;
   bool com_flag;
-  Lines lines;
+  std::optional<Lines> lines;
 };
+
+// A row whose lines are those the plain search prints.
+const std::optional<Lines> kAsThePlainSearch = std::nullopt;
 
 // Worked examples of the search, with exactly the lines they print.
 TEST(Search, WorkedExamples) {
   const Worked cases[] = {
-      {{1, 2, 3}, 6, false, {"1+2+3=6", "1×2×3=6"}},
-      {{1, 2, 3}, 6, true, {"1+2+3=6", "1*2*3=6"}},
-      {{8, 2, 2}, 2, false, {"8÷2-2=2", "8÷2÷2=2", "8÷(2+2)=2", "8÷2×2=2"}},
-      {{-3, 5, 2}, 4, false, {"(-3)+5+2=4", "((-3)+5)×2=4"}},
+      {{1, 2, 3}, 6, false, Lines{"1+2+3=6", "1×2×3=6"}},
+      {{1, 2, 3}, 6, true, Lines{"1+2+3=6", "1*2*3=6"}},
+      {{8, 2, 2}, 2, false, Lines{"8÷2-2=2", "8÷2÷2=2", "8÷(2+2)=2", "8÷2×2=2"}},
+      {{-3, 5, 2}, 4, false, Lines{"(-3)+5+2=4", "((-3)+5)×2=4"}},
       {{1, 49, 49},
        1,
        false,
-       {"1+49-49=1", "1-49+49=1", "1×49÷49=1", "1-(49-49)=1", "1÷(49÷49)=1"}},
-      {{1, 3, 3}, 1, false, {"1+3-3=1", "1-3+3=1", "1×3÷3=1", "1÷3×3=1", "1-(3-3)=1", "1÷(3÷3)=1"}},
-      {{2, 2}, 0, false, {"2-2=0"}},
-      {{6, 3}, 2, false, {"6÷3=2"}},
-      {{6, 3}, 18, true, {"6*3=18"}},
-      {{5, 0}, 0, false, {"5×0=0"}},
-      {{0, 5}, 0, false, {"0×5=0", "0÷5=0"}},
-      {{-2, -3}, 6, false, {"(-2)×(-3)=6"}},
-      {{-2, -3}, 1, false, {"(-2)-(-3)=1"}},
-      {{1, 4}, -3, false, {"1-4=-3"}},
-      {{1, 2, 3, 4}, 10, false, {}},  // filled in below from the reference
+       Lines{"1+49-49=1", "1-49+49=1", "1×49÷49=1", "1-(49-49)=1", "1÷(49÷49)=1"}},
+      {{1, 3, 3},
+       1,
+       false,
+       Lines{"1+3-3=1", "1-3+3=1", "1×3÷3=1", "1÷3×3=1", "1-(3-3)=1", "1÷(3÷3)=1"}},
+      {{2, 2}, 0, false, Lines{"2-2=0"}},
+      {{6, 3}, 2, false, Lines{"6÷3=2"}},
+      {{6, 3}, 18, true, Lines{"6*3=18"}},
+      {{5, 0}, 0, false, Lines{"5×0=0"}},
+      {{0, 5}, 0, false, Lines{"0×5=0", "0÷5=0"}},
+      {{-2, -3}, 6, false, Lines{"(-2)×(-3)=6"}},
+      {{-2, -3}, 1, false, Lines{"(-2)-(-3)=1"}},
+      {{1, 4}, -3, false, Lines{"1-4=-3"}},
+      {{1, 2, 3}, 100, false, Lines{}},
+      {{1, 2, 3, 4}, 10, false, kAsThePlainSearch},
   };
   for (const Worked& c : cases) {
-    Lines expected = c.lines;
-    if (expected.empty()) expected = reference_run_lines(c.nums, c.ans, false, c.com_flag, -1);
+    Lines expected = c.lines ? *c.lines : reference_run_lines(c.nums, c.ans, false, c.com_flag, -1);
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, -1), expected);
   }
 }
@@ -110,17 +117,21 @@ struct Case {
 };
 
 // With -r and six numbers the plain search covers every order, so the
-// numbers repeat there to keep the orders few.
+// numbers there take only two values, large ones too, to keep the orders
+// at most twenty.
 Case generate(std::mt19937_64& random, int n, bool rand_flag) {
   static const int64_t kLarge[] = {INT64_MAX,  INT64_MIN, 9007199254740993, -4611686018427387904,
                                    3037000499, 1000000007};
   Case c{{}, 0, rand_flag, random() % 4 == 0, -1};
   int style = random() % 4;
+  bool two_values = rand_flag && n == 6;
+  int64_t pair[2] = {-1, 2};
+  if (two_values && style == 2) pair[random() % 2] = kLarge[random() % 6];
   for (int i = 0; i < n; ++i) {
     int64_t value = static_cast<int64_t>(random() % 13) - 3;
     if (style == 1) value = static_cast<int64_t>(random() % 4);
-    if (rand_flag && n == 6) value = static_cast<int64_t>(random() % 2) * 3 - 1;
     if (style == 2 && random() % 3 == 0) value = kLarge[random() % 6];
+    if (two_values) value = pair[random() % 2];
     c.nums.push_back(value);
   }
   int64_t sum = 0;
@@ -179,6 +190,12 @@ TEST(Search, PiecesAgreeWithWholeTablesOnMoreNumbers) {
             fast_run_lines(twelve, 1000, false, true, 40));
 }
 
+void expect_same_as_plain(const Case& c) {
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
+            reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count))
+      << c.nums.size() << " numbers, answer " << c.ans;
+}
+
 // Seven and eight numbers: the plain search is slow there, so fewer cases,
 // and count limits that stop it early.
 TEST(DifferentialLarge, SevenNumbers) {
@@ -187,16 +204,11 @@ TEST(DifferentialLarge, SevenNumbers) {
       {{3, -1, 0, 2, 3, -2, 5}, 7, false, true, -1},
       {{9, 9, 9, 9, 9, 9, 9}, 0, false, false, 25},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
-              reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
-  }
+  for (const Case& c : cases) expect_same_as_plain(c);
 }
 
 TEST(DifferentialLarge, EveryOrderOfSixNumbers) {
-  const Case c{{0, 1, 0, 1, 0, 1}, 3, true, false, -1};
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
-            reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
+  expect_same_as_plain({{0, 1, 0, 1, 0, 1}, 3, true, false, -1});
 }
 
 TEST(DifferentialLarge, EightNumbersWithEarlyLimits) {
@@ -205,10 +217,7 @@ TEST(DifferentialLarge, EightNumbersWithEarlyLimits) {
       {{0, -3, 3, 9, 0, 2, 2, -7}, 6, false, true, 4},
       {{5, 5, 5, 5, 5, 5, 5, 5}, 0, false, false, 6},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count),
-              reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count));
-  }
+  for (const Case& c : cases) expect_same_as_plain(c);
 }
 
 }  // namespace

@@ -37,11 +37,13 @@ TEST(StandardInput, ClosingWaitMeetsEndOfInput) {
   for (const char* input : {"1 2 3 6\n", "1 2 3 6"}) expect_run_both_ways(input, kTypical, 0);
 }
 
+// The wait takes the empty line and leaves what follows it unread.
 TEST(StandardInput, ClosingWaitTakesOneLine) {
-  Transcript t = run_pelloran_piped({}, "1 2 3 6\n\nanything after\n");
-  expect_run(t, kTypical, 0);
-  Transcript help = run_pelloran_piped({"-h"}, "x\n");
+  Transcript t = run_pelloran_then_cat({}, "1 2 3 6\n\nanything after\n");
+  expect_run(t, kTypical + "anything after\n", 0);
+  Transcript help = run_pelloran_then_cat({"-h"}, "x\nleft\n");
   EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.ends_with(std::string(kClosing) + "left\n")) << help.out;
 }
 
 TEST(StandardInput, ControlBytesInsideAField) {

@@ -15,18 +15,17 @@ double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
 // The values of the root of tree for every operator row, for the numbers par.
 std::vector<double> root_table(SubtreeValues* values, const Tree& tree,
                                const std::vector<double>& par) {
-  set_arrangement(values, par);
-  std::vector<int> shapes = tree_shapes(values, tree);
-  set_tree(values, &tree, &shapes);
+  values->set_arrangement(par);
+  values->set_tree(&tree);
   std::vector<double> root(table_size(tree.nodes[tree.root]));
-  root_values(values, 0, root.size(), root.data());
+  values->unguarded_root_values(0, root.size(), root.data());
   return root;
 }
 
 // The value of (a op b) + 0 for each op, read off the root of a three-number
 // tree: it shows the table entry of (a op b), or NaN where that failed.
 std::vector<double> inner_values(double a, double b) {
-  SubtreeValues values;
+  SubtreeValues values{TableLimits{}};
   std::vector<double> root = root_table(&values, tree_of_row({0, 0}, 3), {a, b, 0.0});
   return {root[0], root[4], root[8], root[12]};
 }
@@ -34,7 +33,7 @@ std::vector<double> inner_values(double a, double b) {
 // The same for a node whose right operand is a table of four: 0 + (a op
 // (b + 0)), read at the operator rows + op +.
 std::vector<double> inner_values_over_table(double a, double b) {
-  SubtreeValues values;
+  SubtreeValues values{TableLimits{}};
   std::vector<double> root = root_table(&values, tree_of_row({2, 1, 0}, 4), {0.0, a, b, 0.0});
   return {root[0], root[4], root[8], root[12]};
 }
@@ -84,7 +83,7 @@ TEST(SubtreeValues, TablesMatchTheGuardedFunctionsAtTheEdges) {
 // A failed value stays failed even where the guard would wave a stand-in
 // through: NaN counts as negative, so NaN + 1 skips the guard.
 TEST(SubtreeValues, FailureSpreadsToEveryValueAbove) {
-  SubtreeValues values;  // ((a o b) o c) o d
+  SubtreeValues values{TableLimits{}};  // ((a o b) o c) o d
   std::vector<double> root = root_table(&values, tree_of_row({0, 0, 0}, 4), {1.0, 0.0, 1.0, 0.0});
   for (int o1 = 0; o1 < 4; ++o1) {
     for (int o2 = 0; o2 < 4; ++o2) {
@@ -97,7 +96,7 @@ TEST(SubtreeValues, FailureSpreadsToEveryValueAbove) {
 // stayed the same.
 TEST(SubtreeValues, NewArrangementRefreshesChangedPositions) {
   Tree tree = tree_of_row({1, 0}, 3);  // a o (b o c)
-  SubtreeValues values;
+  SubtreeValues values{TableLimits{}};
   EXPECT_EQ(root_table(&values, tree, {1.0, 2.0, 3.0})[0], 6.0);
   EXPECT_EQ(root_table(&values, tree, {1.0, 3.0, 2.0})[1], 1.0 + (3.0 - 2.0));
   EXPECT_EQ(root_table(&values, tree, {5.0, 3.0, 2.0})[2], 5.0 + 3.0 * 2.0);

@@ -40,7 +40,7 @@ std::string read_file(const std::string& path) {
 // Starts the program with the given standard input set up by add_input;
 // feed runs while it runs. Standard output goes to a file, the error stream
 // is kept apart so that a test can tell it stayed empty.
-Transcript spawn(const std::vector<std::string>& args,
+Transcript spawn(const std::vector<std::string>& command,
                  const std::function<void(posix_spawn_file_actions_t*)>& add_input,
                  const std::function<void()>& feed) {
   std::string out_path = temp_path("out");
@@ -53,14 +53,12 @@ Transcript spawn(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   std::vector<char*> argv;
-  std::string program = PELLORAN_BINARY;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = args;
+  std::vector<std::string> copies = command;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid;
   int status = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     feed();
     waitpid(pid, &status, 0);
   }
@@ -72,15 +70,35 @@ Transcript spawn(const std::vector<std::string>& args,
   return transcript;
 }
 
-}  // namespace
+std::vector<std::string> pelloran_command(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {PELLORAN_BINARY};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
 
-Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path) {
+Transcript run_from(const std::vector<std::string>& command, const std::string& input_path) {
   return spawn(
-      args,
+      command,
       [&input_path](posix_spawn_file_actions_t* actions) {
         posix_spawn_file_actions_addopen(actions, 0, input_path.c_str(), O_RDONLY, 0);
       },
       [] {});
+}
+
+}  // namespace
+
+Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path) {
+  return run_from(pelloran_command(args), input_path);
+}
+
+Transcript run_pelloran_then_cat(const std::vector<std::string>& args, const std::string& input) {
+  std::string in_path = temp_path("in");
+  std::ofstream(in_path, std::ios::binary) << input;
+  std::vector<std::string> command = {"/bin/sh", "-c", "\"$0\" \"$@\"; cat"};
+  for (const std::string& part : pelloran_command(args)) command.push_back(part);
+  Transcript transcript = run_from(command, in_path);
+  std::remove(in_path.c_str());
+  return transcript;
 }
 
 Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input) {
@@ -90,7 +108,7 @@ Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::s
   // input is then simply not delivered.
   signal(SIGPIPE, SIG_IGN);
   Transcript transcript = spawn(
-      args,
+      pelloran_command(args),
       [&fds](posix_spawn_file_actions_t* actions) {
         posix_spawn_file_actions_adddup2(actions, fds[0], 0);
         posix_spawn_file_actions_addclose(actions, fds[0]);

@@ -17,6 +17,10 @@ Transcript run_pelloran(const std::vector<std::string>& args, const std::string&
 /// Runs the program with standard input taken from the given path.
 Transcript run_pelloran_from(const std::vector<std::string>& args, const std::string& input_path);
 
+/// Runs the program and then cat on the same standard input, a file: the
+/// output shows whatever input the program left unread.
+Transcript run_pelloran_then_cat(const std::vector<std::string>& args, const std::string& input);
+
 /// Runs the program with standard input from a pipe that this process
 /// fills with input and then closes, while the program runs.
 Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input);

@@ -1,0 +1,94 @@
+#include "table_cache.h"
+
+#include <algorithm>
+
+TableCache::TableCache(uint64_t small_table_max, uint64_t large_table_budget)
+    : small_table_max_(small_table_max), large_table_budget_(large_table_budget) {}
+
+void TableCache::start_grouping() { ++grouping_; }
+
+double* TableCache::find(uint64_t key) {
+  auto found = tables_.find(key);
+  if (found == tables_.end()) return nullptr;
+  found->second.last_used = grouping_;
+  return found->second.values.get();
+}
+
+double* TableCache::make(uint64_t key, uint64_t size) {
+  // Marked as in use at once: the tables it is made from may need room.
+  Table& table = tables_[key];
+  table.last_used = grouping_;
+  table.size = size;
+  if (is_large(size)) {
+    table.values = large_storage(size);
+  } else {
+    table.values.reset(new double[size]);
+  }
+  return table.values.get();
+}
+
+void TableCache::retire_if(const std::function<bool(uint64_t key)>& stale) {
+  for (auto it = tables_.begin(); it != tables_.end();) {
+    if (stale(it->first)) {
+      retire(it++);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TableCache::retire(Tables::iterator it) {
+  if (is_large(it->second.size)) spares_[it->second.size].push_back(std::move(it->second.values));
+  tables_.erase(it);
+}
+
+void TableCache::free_spares() {
+  for (auto& [size, spares] : spares_) {
+    large_bytes_ -= spares.size() * size * sizeof(double);
+    spares.clear();
+  }
+}
+
+// Retires the large tables that served longest ago until those in use fill
+// three quarters of the budget; tables of the current grouping stay, as
+// pointers into them are in use.
+void TableCache::retire_oldest() {
+  std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
+  uint64_t in_use = large_bytes_;
+  for (const auto& [size, spares] : spares_) in_use -= spares.size() * size * sizeof(double);
+  for (const auto& [key, table] : tables_) {
+    if (is_large(table.size) && table.last_used < grouping_) {
+      candidates.push_back({table.last_used, key});
+    }
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& candidate : candidates) {
+    if (in_use <= large_table_budget_ / 4 * 3) break;
+    auto found = tables_.find(candidate.second);
+    in_use -= found->second.size * sizeof(double);
+    retire(found);
+  }
+}
+
+std::unique_ptr<double[]> TableCache::take_spare(uint64_t size) {
+  std::vector<std::unique_ptr<double[]>>& spares = spares_[size];
+  if (spares.empty()) return nullptr;
+  std::unique_ptr<double[]> storage = std::move(spares.back());
+  spares.pop_back();
+  return storage;
+}
+
+// A spare of the size, or new memory within the budget, retiring old
+// tables when it is full.
+std::unique_ptr<double[]> TableCache::large_storage(uint64_t size) {
+  if (auto spare = take_spare(size)) return spare;
+  uint64_t bytes = size * sizeof(double);
+  if (large_bytes_ + bytes > large_table_budget_) {
+    retire_oldest();
+    if (auto spare = take_spare(size)) return spare;
+    free_spares();
+  }
+  std::unique_ptr<double[]> storage(new double[size]);
+  large_bytes_ += bytes;
+  return storage;
+}
