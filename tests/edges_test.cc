@@ -1,0 +1,190 @@
+// End-to-end runs at the edges of the platform: standard output that can
+// no longer be written, memory running out, and end of input typed at a
+// terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "transcript.h"
+
+namespace {
+
+// Room for the program and its tables, not for a record of millions of
+// formulas.
+const rlim_t kAddressSpace = rlim_t{96} << 20;
+
+// Twelve numbers: the search runs for a minute and prints all along.
+const char kLongSearch[] = "1 2 3 4 5 6 7 8 9 10 11 12 100\n";
+
+struct Ended {
+  int status;       ///< exit status, or -1 when ended by a signal
+  int signal;       ///< the signal that ended it, or 0
+  std::string err;  ///< what it wrote to the error stream
+  double seconds;   ///< from start to end
+};
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// Starts the program with standard input from a file holding input and
+// standard output on out_fd (closed when out_fd is -1); setup runs in the
+// child before the program starts. Every descriptor of the test is opened
+// close-on-exec, so that the program holds no end of a pipe but its own.
+pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
+  char in_path[] = "/tmp/pelloran_edges_XXXXXX";
+  int in_fd = mkostemp(in_path, O_CLOEXEC);
+  if (write(in_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
+  lseek(in_fd, 0, SEEK_SET);
+  unlink(in_path);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in_fd, 0);
+    if (out_fd < 0) {
+      close(1);
+    } else {
+      dup2(out_fd, 1);
+    }
+    dup2(err_fd, 2);
+    if (setup) setup();
+    execl(PELLORAN_BINARY, PELLORAN_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in_fd);
+  return pid;
+}
+
+Ended wait_for(pid_t pid, int err_read_fd, std::chrono::steady_clock::time_point began) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Ended ended{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+              WIFSIGNALED(status) ? WTERMSIG(status) : 0, read_all(err_read_fd),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()};
+  close(err_read_fd);
+  return ended;
+}
+
+// Runs the program on kLongSearch with standard output on out_fd.
+Ended run_with_output(int out_fd, void (*setup)() = nullptr) {
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return {-2, 0, "", 0};
+  auto began = std::chrono::steady_clock::now();
+  pid_t pid = start(kLongSearch, out_fd, err[1], setup);
+  close(err[1]);
+  return wait_for(pid, err[0], began);
+}
+
+void ignore_sigpipe() { signal(SIGPIPE, SIG_IGN); }
+void default_sigpipe() { signal(SIGPIPE, SIG_DFL); }
+
+// A stop well within this shows that the search did not run on: the search
+// itself takes about a minute.
+const double kPromptStop = 10.0;
+
+TEST(LostOutput, FullDisk) {
+  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  Ended ended = run_with_output(full);
+  close(full);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "pelloran: standard output: No space left on device\n");
+  EXPECT_LT(ended.seconds, kPromptStop);
+}
+
+TEST(LostOutput, ClosedStandardOutput) {
+  Ended ended = run_with_output(-1);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "pelloran: standard output: Bad file descriptor\n");
+  EXPECT_LT(ended.seconds, kPromptStop);
+}
+
+// The reader goes away in the middle of the search.
+Ended run_with_reader_leaving(void (*setup)()) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {-2, 0, "", 0};
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return {-2, 0, "", 0};
+  auto began = std::chrono::steady_clock::now();
+  pid_t pid = start(kLongSearch, out[1], err[1], setup);
+  close(out[1]);
+  close(err[1]);
+  std::string seen;
+  char buffer[4096];
+  while (seen.find("=100\n") == std::string::npos) {
+    ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, n);
+  }
+  close(out[0]);
+  Ended ended = wait_for(pid, err[0], began);
+  EXPECT_NE(seen.find("=100\n"), std::string::npos) << "the search printed a line";
+  return ended;
+}
+
+TEST(LostOutput, ReaderGoneWithBrokenPipesIgnored) {
+  Ended ended = run_with_reader_leaving(ignore_sigpipe);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "pelloran: standard output: Broken pipe\n");
+  EXPECT_LT(ended.seconds, kPromptStop);
+}
+
+TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
+  Ended ended = run_with_reader_leaving(default_sigpipe);
+  EXPECT_EQ(ended.signal, SIGPIPE);
+  EXPECT_EQ(ended.err, "");
+}
+
+void limit_address_space() {
+  rlimit limit{kAddressSpace, kAddressSpace};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+// Ten 1s with the answer 1 print tens of millions of lines; the record of
+// printed formulas outgrows a small address space long before.
+TEST(MemoryRunningOut, EndsThroughTheUsualClosing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  char out_path[] = "/tmp/pelloran_memory_XXXXXX";
+  int out = mkostemp(out_path, O_CLOEXEC);
+  int err[2];
+  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  auto began = std::chrono::steady_clock::now();
+  pid_t pid = start("1 1 1 1 1 1 1 1 1 1 1\n", out, err[1], limit_address_space);
+  close(err[1]);
+  Ended ended = wait_for(pid, err[0], began);
+  lseek(out, 0, SEEK_SET);
+  std::string screen = read_all(out);
+  close(out);
+  unlink(out_path);
+
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, "");
+  const std::string started = "Calculation started ****************\n";
+  const std::string closing = std::string("Not enough memory.\n") + kClosing;
+  size_t begin = screen.find(started);
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_TRUE(screen.ends_with(closing)) << screen.substr(screen.size() - 200);
+  // Every line found before memory ran out was written, whole.
+  std::string found = screen.substr(begin + started.size(),
+                                    screen.size() - closing.size() - begin - started.size());
+  EXPECT_GT(found.size(), 0u);
+  for (size_t at = 0, end; at < found.size(); at = end + 1) {
+    end = found.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_TRUE(found.compare(end - 2, 2, "=1") == 0) << found.substr(at, end - at);
+  }
+}
+
+}  // namespace
