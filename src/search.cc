@@ -11,6 +11,7 @@
 #include "integer.h"
 #include "kernels.h"
 #include "operator_row.h"
+#include "written_alike.h"
 
 namespace {
 
@@ -25,11 +26,13 @@ const uint64_t kScanBlock = 64;
 struct Grouping {
   Tree tree;
   KeyPlan plan;
+  LeanPlan lean;
 };
 
 Grouping make_grouping(const std::vector<int>& row, int n) {
-  Grouping grouping{tree_of_row(row, n), {}};
+  Grouping grouping{tree_of_row(row, n), {}, {}};
   grouping.plan = key_plan(grouping.tree);
+  grouping.lean = lean_plan(grouping.tree);
   return grouping;
 }
 
@@ -44,21 +47,37 @@ struct RootShape {
 // every root value above it NaN.
 struct ArrangementSearch {
   std::vector<std::string> numbers;  ///< as written in formulas
+  std::vector<double> par;
   SearchRun* run;
   SubtreeValues* values;
   double answer;
   std::string answer_suffix;
+  /// Printed formulas that an earlier grouping writes alike without giving
+  /// the answer: only a record tells their repeats.
   FormulaKeySet printed;
-  const KeyPlan* plan = nullptr;
+  const Grouping* grouping = nullptr;
+  Tree first;  ///< scratch for the first grouping written alike
   std::vector<uint64_t> hits;
   std::vector<double> buffer;
   std::string lines;
 
   uint64_t root_piece() const { return values->limits().root_piece; }
 
+  // A formula repeats a printed line when the first grouping written alike
+  // is an earlier one and an answer too. When that one is no answer, a
+  // grouping between the two may be: then the record decides.
+  bool is_repeat(const Tree& tree, uint64_t ope_index) {
+    if (leans_left(grouping->lean, ope_index)) return false;
+    first_written_alike(tree, ope_index, &first);
+    if (same_grouping(first, tree)) return false;
+    DoubleResult value = tree_value(first, par, ope_index);
+    if (value.result && value.num == answer) return true;
+    return !insert_key(&printed, formula_key(grouping->plan, ope_index));
+  }
+
   // Returns false once the count limit is used up.
   bool report(const Tree& tree, uint64_t ope_index) {
-    if (!insert_key(&printed, formula_key(*plan, ope_index))) return true;
+    if (is_repeat(tree, ope_index)) return true;
     lines += formula_text(tree, numbers, ope_index, run->com_flag);
     lines += answer_suffix;
     if (run->max_count > 0) --run->max_count;
@@ -146,7 +165,7 @@ struct ArrangementSearch {
   bool search_grouping(const Grouping& grouping) {
     const Tree& tree = grouping.tree;
     values->set_tree(&tree);
-    plan = &grouping.plan;
+    this->grouping = &grouping;
     const TreeNode& root = tree.nodes[tree.root];
     const double* lv = values->whole_values(root.left);
     const double* rv = lv ? values->whole_values(root.right) : nullptr;
@@ -179,9 +198,20 @@ bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
   if (run_->max_count == 0 || run_->output_lost) return false;
   int n = static_cast<int>(par.size());
   SubtreeValues* values = &caches_->values;
-  values->set_arrangement(std::vector<double>(par.begin(), par.end()));
-  ArrangementSearch search{
-      number_texts(par), run_, values, static_cast<double>(run_->ans), "=", {}, {}, {}, {}, {}};
+  std::vector<double> par_values(par.begin(), par.end());
+  values->set_arrangement(par_values);
+  ArrangementSearch search{number_texts(par),
+                           par_values,
+                           run_,
+                           values,
+                           static_cast<double>(run_->ans),
+                           "=",
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {}};
   search.answer_suffix += integer_text(run_->ans);
   search.answer_suffix += '\n';
   std::vector<Grouping>& kept = caches_->groupings;

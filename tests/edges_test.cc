@@ -17,10 +17,6 @@
 
 namespace {
 
-// Room for the program and its tables, not for a record of millions of
-// formulas.
-const rlim_t kAddressSpace = rlim_t{96} << 20;
-
 // Twelve numbers: the search runs for a minute and prints all along.
 const char kLongSearch[] = "1 2 3 4 5 6 7 8 9 10 11 12 100\n";
 
@@ -145,46 +141,66 @@ TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
   EXPECT_EQ(ended.err, "");
 }
 
+rlim_t address_space = 0;
+
 void limit_address_space() {
-  rlimit limit{kAddressSpace, kAddressSpace};
+  rlimit limit{address_space, address_space};
   setrlimit(RLIMIT_AS, &limit);
 }
 
-// Ten 1s with the answer 1 print tens of millions of lines; the record of
-// printed formulas outgrows a small address space long before.
-TEST(MemoryRunningOut, EndsThroughTheUsualClosing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#endif
+struct Screen {
+  Ended ended;
+  std::string out;
+};
+
+Screen run_within(rlim_t bytes, const std::string& input) {
+  address_space = bytes;
   char out_path[] = "/tmp/pelloran_memory_XXXXXX";
   int out = mkostemp(out_path, O_CLOEXEC);
   int err[2];
-  ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+  if (pipe2(err, O_CLOEXEC) != 0) return {{-2, 0, "", 0}, ""};
   auto began = std::chrono::steady_clock::now();
-  pid_t pid = start("1 1 1 1 1 1 1 1 1 1 1\n", out, err[1], limit_address_space);
+  pid_t pid = start(input, out, err[1], limit_address_space);
   close(err[1]);
   Ended ended = wait_for(pid, err[0], began);
   lseek(out, 0, SEEK_SET);
   std::string screen = read_all(out);
   close(out);
   unlink(out_path);
+  return {ended, screen};
+}
 
-  EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "");
+// Twelve numbers need tables of 8 MiB. Under an address-space limit that
+// leaves room for the first groupings but not for those tables, the search
+// finds formulas and then runs out of memory. Where that limit lies depends
+// on the libraries the program maps, so the limit grows until it does.
+TEST(MemoryRunningOut, EndsThroughTheUsualClosing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit leaves";
+#endif
   const std::string started = "Calculation started ****************\n";
   const std::string closing = std::string("Not enough memory.\n") + kClosing;
-  size_t begin = screen.find(started);
-  ASSERT_NE(begin, std::string::npos);
-  ASSERT_TRUE(screen.ends_with(closing)) << screen.substr(screen.size() - 200);
-  // Every line found before memory ran out was written, whole.
-  std::string found = screen.substr(begin + started.size(),
-                                    screen.size() - closing.size() - begin - started.size());
-  EXPECT_GT(found.size(), 0u);
-  for (size_t at = 0, end; at < found.size(); at = end + 1) {
-    end = found.find('\n', at);
-    ASSERT_NE(end, std::string::npos);
-    ASSERT_TRUE(found.compare(end - 2, 2, "=1") == 0) << found.substr(at, end - at);
+  for (rlim_t megabytes = 8; megabytes <= 40; megabytes += 2) {
+    Screen run = run_within(megabytes << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n");
+    if (run.ended.status == 127 || run.ended.status == 0)
+      continue;  // too small to start, or enough
+    ASSERT_EQ(run.ended.status, 1) << megabytes << " MiB: " << run.out;
+    EXPECT_EQ(run.ended.err, "");
+    ASSERT_TRUE(run.out.ends_with(closing)) << megabytes << " MiB";
+    size_t begin = run.out.find(started);
+    if (begin == std::string::npos) continue;  // out of memory before the search
+    std::string found = run.out.substr(begin + started.size(),
+                                       run.out.size() - closing.size() - begin - started.size());
+    if (found.empty()) continue;
+    // Every line found before memory ran out was written, whole.
+    for (size_t at = 0, end; at < found.size(); at = end + 1) {
+      end = found.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      ASSERT_TRUE(found.compare(end - 4, 4, "=100") == 0) << found.substr(at, end - at);
+    }
+    return;
   }
+  FAIL() << "no limit made the search run out of memory after it found formulas";
 }
 
 }  // namespace

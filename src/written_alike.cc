@@ -1,0 +1,234 @@
+#include "written_alike.h"
+
+#include <map>
+#include <tuple>
+
+#include "formula.h"
+#include "operator_row.h"
+
+namespace {
+
+// Where a part of a run of products and quotients stands: at the run's top
+// (anywhere, or, in parentheses after a division, necessarily a quotient),
+// or as an operand of a product or quotient.
+enum class Place { kTop, kTopQuotient, kLeft, kRightOfMul, kRightOfDiv };
+
+// The first grouping of a run of products and quotients whose part in
+// parentheses must stay a quotient: the operands' row, smallest first,
+// over every split that writes the run as it stands.
+struct QuotientRun {
+  const std::vector<Operator>& ops;    ///< ops[i] stands between operand i and i + 1
+  const std::vector<bool>& quotients;  ///< operand i is a quotient in parentheses
+  struct Best {
+    bool valid = false;
+    int split = 0;  ///< the root's left side ends at operand split - 1
+    std::vector<int> row;
+  };
+  std::map<std::tuple<int, int, Place>, Best> memo;
+
+  const Best& best(int a, int b, Place place) {
+    auto key = std::make_tuple(a, b, place);
+    auto found = memo.find(key);
+    if (found != memo.end()) return found->second;
+    Best result;
+    if (a == b) {
+      // A quotient in parentheses stays one only as the divisor of a division.
+      result.valid = place != Place::kTop && place != Place::kTopQuotient &&
+                     (!quotients[a] || place == Place::kRightOfDiv);
+    }
+    for (int split = a + 1; split <= b; ++split) {
+      Operator op = ops[split - 1];
+      if (place == Place::kTopQuotient && op != kDiv) continue;
+      if (place == Place::kRightOfDiv && op == kDiv) continue;  // it would be enclosed
+      const Best& left = best(a, split - 1, Place::kLeft);
+      const Best& right = best(split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
+      if (!left.valid || !right.valid) continue;
+      std::vector<int> row = left.row;
+      for (int entry : right.row) row.push_back(entry + 1);
+      row.push_back(0);
+      if (!result.valid || row < result.row) result = {true, split, row};
+    }
+    return memo[key] = result;
+  }
+};
+
+// A small list on the stack: a formula has at most 16 numbers.
+template <typename T>
+struct Small {
+  T items[kMaxNumbers];
+  size_t count = 0;
+  void push_back(T item) { items[count++] = item; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  T operator[](size_t i) const { return items[i]; }
+  const T* begin() const { return items; }
+  const T* end() const { return items + count; }
+};
+
+// The operands of one run of the text and the operators between them.
+struct Run : Small<int> {
+  using Ops = Small<Operator>;
+  Ops ops;
+};
+
+struct Builder {
+  const Tree& tree;
+  uint64_t ope_index;
+  int n;
+  Tree& out;
+  bool quotient_of[2 * kMaxNumbers] =
+      {};  ///< per node of out: a part in parentheses that must stay a quotient
+
+  Operator op_of(const TreeNode& node) const {
+    return operator_of_gap(ope_index, gap_of(tree, node), n);
+  }
+
+  int producer(int index) const {
+    const TreeNode& node = tree.nodes[index];
+    return node.left < 0 ? kNumber : op_of(node);
+  }
+
+  int join(int left, int right) {
+    out.nodes.push_back({left, right, out.nodes[left].lo, out.nodes[right].hi});
+    return static_cast<int>(out.nodes.size()) - 1;
+  }
+
+  // Operands from first to last, each taking the previous as its left side.
+  int lean_left(const Run& operands, size_t first, size_t last) {
+    int node = operands[first];
+    for (size_t i = first + 1; i <= last; ++i) node = join(node, operands[i]);
+    return node;
+  }
+
+  // The operands and the operators between them of the run rooted at
+  // index: everything down to numbers and parenthesised parts.
+  void gather(int index, bool top, Run* run) {
+    const TreeNode& node = tree.nodes[index];
+    if (node.left < 0 || !top) {
+      run->push_back(node.left < 0 ? node.lo : build(index));
+      return;
+    }
+    Operator op = op_of(node);
+    gather(node.left, !encloses_left(op, producer(node.left)), run);
+    run->ops.push_back(op);
+    gather(node.right, !encloses_right(op, producer(node.right)), run);
+  }
+
+  // The first grouping of the run rooted at index.
+  int build(int index) {
+    Run run;
+    gather(index, true, &run);
+    if (run.ops.empty()) return run[0];
+    // Parentheses around products and quotients alone come only after a
+    // division, and only when that part itself is a quotient.
+    bool quotient = index != tree.root && op_of(tree.nodes[index]) == kDiv;
+    int made = arrange(run, run.ops, quotient);
+    quotient_of[made] = quotient;
+    return made;
+  }
+
+  int arrange(const Run& operands, const Run::Ops& ops, bool quotient) {
+    size_t last = operands.size() - 1;
+    bool sums = false;
+    for (Operator op : ops) sums |= op == kAdd || op == kSub;
+    if (sums) {
+      // Sums and differences over terms, each leaning left.
+      int node = -1;
+      size_t term_start = 0;
+      for (size_t i = 0; i <= ops.size(); ++i) {
+        if (i < ops.size() && ops[i] != kAdd && ops[i] != kSub) continue;
+        int term = lean_left(operands, term_start, i);
+        node = node < 0 ? term : join(node, term);
+        term_start = i + 1;
+      }
+      return node;
+    }
+    if (!quotient) return lean_left(operands, 0, last);
+    std::vector<bool> quotients;
+    for (size_t i = 0; i <= last; ++i) quotients.push_back(quotient_of[operands[i]]);
+    std::vector<Operator> op_list(ops.begin(), ops.end());
+    QuotientRun run{op_list, quotients, {}};
+    return place(&run, operands, 0, static_cast<int>(last), Place::kTopQuotient);
+  }
+
+  int place(QuotientRun* run, const Run& operands, int a, int b, Place where) {
+    if (a == b) return operands[a];
+    int split = run->best(a, b, where).split;
+    Operator op = run->ops[split - 1];
+    int left = place(run, operands, a, split - 1, Place::kLeft);
+    int right =
+        place(run, operands, split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
+    return join(left, right);
+  }
+};
+
+bool same_below(const Tree& a, int ia, const Tree& b, int ib) {
+  const TreeNode& x = a.nodes[ia];
+  const TreeNode& y = b.nodes[ib];
+  if (x.lo != y.lo || x.hi != y.hi) return false;
+  if (x.left < 0) return true;
+  return same_below(a, x.left, b, y.left) && same_below(a, x.right, b, y.right);
+}
+
+DoubleResult value_of(const Tree& tree, int index, const std::vector<double>& par,
+                      uint64_t ope_index) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return {par[node.lo], true};
+  DoubleResult l = value_of(tree, node.left, par, ope_index);
+  if (!l.result) return l;
+  DoubleResult r = value_of(tree, node.right, par, ope_index);
+  if (!r.result) return r;
+  int n = static_cast<int>(par.size());
+  return apply_operator(operator_of_gap(ope_index, gap_of(tree, node), n), l.num, r.num);
+}
+
+// A node's entry is the count of finished operands to its left when it is
+// combined: the number of times the way down to it turns right.
+void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return;
+  append_row(tree, node.left, offset, row);
+  append_row(tree, node.right, offset + 1, row);
+  row->push_back(offset);
+}
+
+}  // namespace
+
+void first_written_alike(const Tree& tree, uint64_t ope_index, Tree* first) {
+  int n = static_cast<int>(tree.nodes.size() + 1) / 2;
+  first->nodes.clear();
+  for (int i = 0; i < n; ++i) first->nodes.push_back({-1, -1, i, i});
+  Builder builder{tree, ope_index, n, *first};
+  first->root = builder.build(tree.root);
+}
+
+LeanPlan lean_plan(const Tree& tree) {
+  LeanPlan plan{{}, static_cast<int>(tree.nodes.size() + 1) / 2};
+  for (const TreeNode& node : tree.nodes) {
+    if (node.left < 0 || tree.nodes[node.right].left < 0) continue;
+    plan.places.push_back({gap_of(tree, node), gap_of(tree, tree.nodes[node.right])});
+  }
+  return plan;
+}
+
+bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
+  auto sum = [](Operator op) { return op == kAdd || op == kSub; };
+  for (const LeanPlan::Place& place : plan.places) {
+    Operator op = operator_of_gap(ope_index, place.gap, plan.n);
+    Operator right = operator_of_gap(ope_index, place.right_gap, plan.n);
+    if (sum(op) == sum(right) && !encloses_right(op, right)) return false;
+  }
+  return true;
+}
+
+bool same_grouping(const Tree& a, const Tree& b) { return same_below(a, a.root, b, b.root); }
+
+DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope_index) {
+  return value_of(tree, tree.root, par, ope_index);
+}
+
+std::vector<int> first_order_row(const Tree& tree) {
+  std::vector<int> row;
+  append_row(tree, tree.root, 0, &row);
+  return row;
+}

@@ -1,0 +1,46 @@
+// Groupings written alike. Under one operator row, different groupings can
+// give the same text: a+b+c is both (a+b)+c and a+(b+c), a÷b×c both
+// (a÷b)×c and a÷(b×c). The first of them in the search's order is found
+// from the text's own structure: at each level of parentheses the sums and
+// differences lean left over terms that lean left, except that a quotient
+// in parentheses after a division must end in that division.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "arith.h"
+#include "grouping.h"
+
+/// Sets *first to the grouping, among those written as tree is under the
+/// operator row, that comes first in the search's order.
+void first_written_alike(const Tree& tree, uint64_t ope_index, Tree* first);
+
+/// The places of a grouping where an inner node is the right side of
+/// another, worked out once.
+struct LeanPlan {
+  struct Place {
+    int gap;
+    int right_gap;
+  };
+  std::vector<Place> places;
+  int n;
+};
+
+LeanPlan lean_plan(const Tree& tree);
+
+/// A quick sufficient test that the tree is the first written alike under
+/// the operator row: no sum or difference has a sum or difference as its
+/// right side without parentheses, nor a product or quotient a product or
+/// quotient.
+bool leans_left(const LeanPlan& plan, uint64_t ope_index);
+
+/// Whether two trees over the same numbers group them the same way.
+bool same_grouping(const Tree& a, const Tree& b);
+
+/// The guarded value of the tree's formula under the operator row.
+DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope_index);
+
+/// The evaluation-order row that first builds the tree: the combining
+/// steps, the leftmost pair of finished operands first.
+std::vector<int> first_order_row(const Tree& tree);

@@ -1,0 +1,55 @@
+#include "written_alike.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "formula.h"
+#include "operator_row.h"
+
+namespace {
+
+// Over every grouping and operator row of up to seven numbers: the first
+// grouping written alike writes the same text, and no grouping before it in
+// the search's order does.
+TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
+  for (int n = 2; n <= 7; ++n) {
+    std::vector<int64_t> par;
+    for (int i = 0; i < n; ++i) par.push_back(i + 1);
+    std::vector<std::string> numbers = number_texts(par);
+    std::vector<Tree> trees;
+    std::map<std::vector<int>, size_t> index_of_row;
+    std::vector<int> row = first_grouping_row(n);
+    do {
+      index_of_row[row] = trees.size();
+      trees.push_back(tree_of_row(row, n));
+      ASSERT_EQ(first_order_row(trees.back()), row);
+    } while (next_grouping_row(&row, n));
+    for (uint64_t ope = 0; ope < operator_rows(n); ++ope) {
+      std::map<std::string, size_t> first_of_text;
+      for (size_t g = 0; g < trees.size(); ++g) {
+        std::string text = formula_text(trees[g], numbers, ope, false);
+        size_t first = first_of_text.emplace(text, g).first->second;
+        Tree alike;
+        first_written_alike(trees[g], ope, &alike);
+        ASSERT_EQ(formula_text(alike, numbers, ope, false), text);
+        ASSERT_EQ(index_of_row.at(first_order_row(alike)), first) << text;
+        ASSERT_EQ(same_grouping(alike, trees[g]), first == g) << text;
+        if (leans_left(lean_plan(trees[g]), ope)) {
+          ASSERT_EQ(first, g) << text;
+        }
+      }
+    }
+  }
+}
+
+TEST(WrittenAlike, TreeValueIsGuarded) {
+  Tree left = tree_of_row({0, 0}, 3);  // (a o b) o c
+  uint64_t div_mul = join_rows(0, kDiv, kMul, 4);
+  EXPECT_EQ(tree_value(left, {1, 3, 3}, div_mul).num, 1.0);
+  EXPECT_NE(tree_value(left, {1, 49, 49}, div_mul).num, 1.0);
+  EXPECT_FALSE(tree_value(left, {1, 0, 3}, div_mul).result);
+}
+
+}  // namespace
