@@ -98,13 +98,13 @@ IntResult kai(int64_t n) {
   return {x, true};
 }
 
-DoubleResult apply_operator(int op, double a, double b) {
+DoubleResult apply_operator(Operator op, double a, double b) {
   switch (op) {
-    case 0:
+    case kAdd:
       return add(a, b);
-    case 1:
+    case kSub:
       return sub(a, b);
-    case 2:
+    case kMul:
       return mul(a, b);
     default:
       return div(a, b);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "operator_row.h"
+
 struct DoubleResult {
   double num;
   bool result;
@@ -25,5 +27,5 @@ IntResult pow_int(int64_t a, int64_t b);
 /// n! for n >= 0; 1 for any n <= 0.
 IntResult kai(int64_t n);
 
-/// Applies the guarded operation of an operator code (0 + , 1 -, 2 ×, 3 ÷).
-DoubleResult apply_operator(int op, double a, double b);
+/// Applies the guarded operation of an operator.
+DoubleResult apply_operator(Operator op, double a, double b);

@@ -67,7 +67,8 @@ TEST(SubtreeValues, TablesMatchTheGuardedFunctionsAtTheEdges) {
       for (int tree = 0; tree < 2; ++tree) {
         std::vector<double> got = tree == 0 ? inner_values(a, b) : inner_values_over_table(a, b);
         for (int op = 0; op < 4; ++op) {
-          DoubleResult expected = apply_operator(op, a, tree == 0 ? b : b_plus_zero.num);
+          DoubleResult expected =
+              apply_operator(static_cast<Operator>(op), a, tree == 0 ? b : b_plus_zero.num);
           if (tree == 1 && !b_plus_zero.result) expected.result = false;
           if (!expected.result) {
             EXPECT_TRUE(std::isnan(got[op])) << a << " op " << op << " " << b;
