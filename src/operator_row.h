@@ -20,6 +20,12 @@ inline Operator operator_of_gap(uint64_t row, int gap, int n) {
   return static_cast<Operator>((row >> (2 * (n - 2 - gap))) & 3);
 }
 
+/// Whether any of the n - 1 gaps of the row holds a division.
+inline bool has_division(uint64_t row, int n) {
+  uint64_t low_bits = 0x5555555555555555ull & (operator_rows(n) - 1);
+  return (row & (row >> 1) & low_bits) != 0;
+}
+
 /// A parent's row from its left row, its own operator and its right row,
 /// the right side having right_rows rows.
 inline uint64_t join_rows(uint64_t left_row, Operator op, uint64_t right_row, uint64_t right_rows) {

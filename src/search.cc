@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -25,12 +26,14 @@ const uint64_t kScanBlock = 64;
 /// A grouping with what the search works out for it once.
 struct Grouping {
   Tree tree;
+  std::vector<uint64_t> table_keys;
   KeyPlan plan;
   LeanPlan lean;
 };
 
-Grouping make_grouping(const std::vector<int>& row, int n) {
-  Grouping grouping{tree_of_row(row, n), {}, {}};
+Grouping make_grouping(const std::vector<int>& row, int n, const TableLimits& limits) {
+  Grouping grouping{tree_of_row(row, n), {}, {}, {}};
+  grouping.table_keys = table_keys(grouping.tree, limits);
   grouping.plan = key_plan(grouping.tree);
   grouping.lean = lean_plan(grouping.tree);
   return grouping;
@@ -57,6 +60,7 @@ struct ArrangementSearch {
   FormulaKeySet printed;
   const Grouping* grouping = nullptr;
   Tree first;  ///< scratch for the first grouping written alike
+  bool exact_without_division = false;
   std::vector<uint64_t> hits;
   std::vector<double> buffer;
   std::string lines;
@@ -68,9 +72,14 @@ struct ArrangementSearch {
   // grouping between the two may be: then the record decides.
   bool is_repeat(const Tree& tree, uint64_t ope_index) {
     if (leans_left(grouping->lean, ope_index)) return false;
-    first_written_alike(tree, ope_index, &first);
+    // Without divisions a grouping leans left exactly when it is the first
+    // written alike, and where no value can round, every grouping written
+    // alike gives the same value: the first is an answer too.
+    if (exact_without_division && !has_division(ope_index, static_cast<int>(par.size()))) {
+      return true;
+    }
+    DoubleResult value = first_written_alike(tree, ope_index, par, &first);
     if (same_grouping(first, tree)) return false;
-    DoubleResult value = tree_value(first, par, ope_index);
     if (value.result && value.num == answer) return true;
     return !insert_key(&printed, formula_key(grouping->plan, ope_index));
   }
@@ -164,7 +173,7 @@ struct ArrangementSearch {
 
   bool search_grouping(const Grouping& grouping) {
     const Tree& tree = grouping.tree;
-    values->set_tree(&tree);
+    values->set_tree(&tree, &grouping.table_keys);
     this->grouping = &grouping;
     const TreeNode& root = tree.nodes[tree.root];
     const double* lv = values->whole_values(root.left);
@@ -174,6 +183,19 @@ struct ArrangementSearch {
     return scan_root_tables(tree, shape, lv, rv);
   }
 };
+
+// Sums, differences and products of these numbers stay below 2^53 in
+// magnitude, so they are exact integers whatever the grouping:
+// |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
+bool exact_without_division(const std::vector<double>& par) {
+  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
+  double bound = 1;
+  for (double value : par) {
+    bound *= std::fabs(value) + 1;
+    if (!(bound <= kExactBound)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -211,7 +233,9 @@ bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
                            {},
                            {},
                            {},
+                           {},
                            {}};
+  search.exact_without_division = exact_without_division(par_values);
   search.answer_suffix += integer_text(run_->ans);
   search.answer_suffix += '\n';
   std::vector<Grouping>& kept = caches_->groupings;
@@ -224,7 +248,7 @@ bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
   bool keep = n <= kMostNumbersForKeptGroupings;
   std::vector<int> row = first_grouping_row(n);
   do {
-    Grouping grouping = make_grouping(row, n);
+    Grouping grouping = make_grouping(row, n, values->limits());
     bool go_on = search.search_grouping(grouping);
     if (keep) kept.push_back(std::move(grouping));
     if (!go_on) {

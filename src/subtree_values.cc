@@ -76,22 +76,27 @@ void SubtreeValues::set_arrangement(const std::vector<double>& par) {
   par_ = par;
 }
 
-void SubtreeValues::set_tree(const Tree* tree) {
-  tree_ = tree;
-  cache_.start_grouping();
-  found_.assign(tree->nodes.size(), nullptr);
-  keys_.assign(tree->nodes.size(), 0);
-  for (size_t i = 0; i < tree->nodes.size(); ++i) {
-    const TreeNode& n = tree->nodes[i];
-    if (n.left >= 0 && table_size(n) <= limits_.materialize_max) {
-      keys_[i] = table_key(*tree, static_cast<int>(i));
+std::vector<uint64_t> table_keys(const Tree& tree, const TableLimits& limits) {
+  std::vector<uint64_t> keys(tree.nodes.size(), 0);
+  for (size_t i = 0; i < tree.nodes.size(); ++i) {
+    const TreeNode& node = tree.nodes[i];
+    if (node.left >= 0 && table_size(node) <= limits.materialize_max) {
+      keys[i] = table_key(tree, static_cast<int>(i));
     }
   }
+  return keys;
+}
+
+void SubtreeValues::set_tree(const Tree* tree, const std::vector<uint64_t>* keys) {
+  tree_ = tree;
+  keys_ = keys;
+  cache_.start_grouping();
+  found_.assign(tree->nodes.size(), nullptr);
 }
 
 const double* SubtreeValues::whole_values(int index) {
   if (node(index).left < 0) return &par_[node(index).lo];
-  if (keys_[index] == 0) return nullptr;
+  if ((*keys_)[index] == 0) return nullptr;
   return whole_table(index);
 }
 
@@ -101,10 +106,10 @@ void SubtreeValues::unguarded_root_values(uint64_t start, uint64_t count, double
 
 const double* SubtreeValues::whole_table(int index) {
   if (found_[index]) return found_[index];
-  const double* table = cache_.find(keys_[index]);
+  const double* table = cache_.find((*keys_)[index]);
   if (!table) {
     uint64_t size = table_size(node(index));
-    double* made = cache_.make(keys_[index], size);
+    double* made = cache_.make((*keys_)[index], size);
     guarded_range(index, {0, size}, made);
     table = made;
   }
@@ -114,7 +119,7 @@ const double* SubtreeValues::whole_table(int index) {
 
 const double* SubtreeValues::node_values(int index, Range range, std::vector<double>* scratch) {
   if (node(index).left < 0) return &par_[node(index).lo];
-  if (keys_[index] != 0) return whole_table(index) + range.start;
+  if ((*keys_)[index] != 0) return whole_table(index) + range.start;
   scratch->resize(range.count);
   guarded_range(index, range, scratch->data());
   return scratch->data();

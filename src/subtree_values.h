@@ -31,6 +31,10 @@ struct TableLimits {
 /// Number of entries of a node's table.
 uint64_t table_size(const TreeNode& node);
 
+/// What names each node's table among those kept: its position and shape.
+/// 0 for numbers and for nodes whose tables are too large to hold whole.
+std::vector<uint64_t> table_keys(const Tree& tree, const TableLimits& limits);
+
 class SubtreeValues {
  public:
   explicit SubtreeValues(const TableLimits& limits);
@@ -40,9 +44,9 @@ class SubtreeValues {
   /// Starts an arrangement; tables over positions it leaves alone stay.
   void set_arrangement(const std::vector<double>& par);
 
-  /// Starts a grouping of the current arrangement; tree must stay while it
-  /// lasts.
-  void set_tree(const Tree* tree);
+  /// Starts a grouping of the current arrangement; tree and its table keys
+  /// must stay while it lasts.
+  void set_tree(const Tree* tree, const std::vector<uint64_t>* keys);
 
   /// The whole table of a node, guarded, or nullptr when it is too large to
   /// hold. Valid until the next set_tree or set_arrangement.
@@ -75,6 +79,6 @@ class SubtreeValues {
   std::vector<double> par_;  ///< values of the arrangement being searched
   const Tree* tree_ = nullptr;
   // Per node of the current tree.
-  std::vector<uint64_t> keys_;        ///< cache key; 0 when not held whole
+  const std::vector<uint64_t>* keys_ = nullptr;
   std::vector<const double*> found_;  ///< the node's table once looked up
 };

@@ -1,7 +1,6 @@
 #include "written_alike.h"
 
-#include <map>
-#include <tuple>
+#include <algorithm>
 
 #include "formula.h"
 #include "operator_row.h"
@@ -12,45 +11,6 @@ namespace {
 // (anywhere, or, in parentheses after a division, necessarily a quotient),
 // or as an operand of a product or quotient.
 enum class Place { kTop, kTopQuotient, kLeft, kRightOfMul, kRightOfDiv };
-
-// The first grouping of a run of products and quotients whose part in
-// parentheses must stay a quotient: the operands' row, smallest first,
-// over every split that writes the run as it stands.
-struct QuotientRun {
-  const std::vector<Operator>& ops;    ///< ops[i] stands between operand i and i + 1
-  const std::vector<bool>& quotients;  ///< operand i is a quotient in parentheses
-  struct Best {
-    bool valid = false;
-    int split = 0;  ///< the root's left side ends at operand split - 1
-    std::vector<int> row;
-  };
-  std::map<std::tuple<int, int, Place>, Best> memo;
-
-  const Best& best(int a, int b, Place place) {
-    auto key = std::make_tuple(a, b, place);
-    auto found = memo.find(key);
-    if (found != memo.end()) return found->second;
-    Best result;
-    if (a == b) {
-      // A quotient in parentheses stays one only as the divisor of a division.
-      result.valid = place != Place::kTop && place != Place::kTopQuotient &&
-                     (!quotients[a] || place == Place::kRightOfDiv);
-    }
-    for (int split = a + 1; split <= b; ++split) {
-      Operator op = ops[split - 1];
-      if (place == Place::kTopQuotient && op != kDiv) continue;
-      if (place == Place::kRightOfDiv && op == kDiv) continue;  // it would be enclosed
-      const Best& left = best(a, split - 1, Place::kLeft);
-      const Best& right = best(split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
-      if (!left.valid || !right.valid) continue;
-      std::vector<int> row = left.row;
-      for (int entry : right.row) row.push_back(entry + 1);
-      row.push_back(0);
-      if (!result.valid || row < result.row) result = {true, split, row};
-    }
-    return memo[key] = result;
-  }
-};
 
 // A small list on the stack: a formula has at most 16 numbers.
 template <typename T>
@@ -65,6 +25,50 @@ struct Small {
   const T* end() const { return items + count; }
 };
 
+// The first grouping of a run of products and quotients whose part in
+// parentheses must stay a quotient: the operands' row, smallest first,
+// over every split that writes the run as it stands.
+struct QuotientRun {
+  const Small<Operator>& ops;    ///< ops[i] stands between operand i and i + 1
+  const Small<bool>& quotients;  ///< operand i is a quotient in parentheses
+  struct Best {
+    bool known = false;
+    bool valid = false;
+    int split = 0;  ///< the root's left side ends at operand split - 1
+    Small<int> row;
+  };
+  std::vector<Best> memo = std::vector<Best>(quotients.size() * quotients.size() * 5);
+
+  const Best& best(int a, int b, Place place) {
+    Best& result = memo[(a * quotients.size() + b) * 5 + static_cast<int>(place)];
+    if (result.known) return result;
+    result.known = true;
+    if (a == b) {
+      // A quotient in parentheses stays one only as the divisor of a division.
+      result.valid = place != Place::kTop && place != Place::kTopQuotient &&
+                     (!quotients[a] || place == Place::kRightOfDiv);
+    }
+    for (int split = a + 1; split <= b; ++split) {
+      Operator op = ops[split - 1];
+      if (place == Place::kTopQuotient && op != kDiv) continue;
+      if (place == Place::kRightOfDiv && op == kDiv) continue;  // it would be enclosed
+      const Best& left = best(a, split - 1, Place::kLeft);
+      const Best& right = best(split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
+      if (!left.valid || !right.valid) continue;
+      Small<int> row = left.row;
+      for (int entry : right.row) row.push_back(entry + 1);
+      row.push_back(0);
+      if (!result.valid || std::lexicographical_compare(row.begin(), row.end(), result.row.begin(),
+                                                        result.row.end())) {
+        result.valid = true;
+        result.split = split;
+        result.row = row;
+      }
+    }
+    return result;
+  }
+};
+
 // The operands of one run of the text and the operators between them.
 struct Run : Small<int> {
   using Ops = Small<Operator>;
@@ -76,8 +80,10 @@ struct Builder {
   uint64_t ope_index;
   int n;
   Tree& out;
-  bool quotient_of[2 * kMaxNumbers] =
-      {};  ///< per node of out: a part in parentheses that must stay a quotient
+  // Per node of out: a part in parentheses that must stay a quotient, and
+  // the guarded value.
+  bool quotient_of[2 * kMaxNumbers] = {};
+  DoubleResult value[2 * kMaxNumbers];
 
   Operator op_of(const TreeNode& node) const {
     return operator_of_gap(ope_index, gap_of(tree, node), n);
@@ -88,9 +94,16 @@ struct Builder {
     return node.left < 0 ? kNumber : op_of(node);
   }
 
+  // Joins two parts and works out the guarded value of the whole.
   int join(int left, int right) {
     out.nodes.push_back({left, right, out.nodes[left].lo, out.nodes[right].hi});
-    return static_cast<int>(out.nodes.size()) - 1;
+    int made = static_cast<int>(out.nodes.size()) - 1;
+    const DoubleResult& l = value[left];
+    const DoubleResult& r = value[right];
+    Operator op = operator_of_gap(ope_index, gap_of(out, out.nodes[made]), n);
+    value[made] =
+        l.result && r.result ? apply_operator(op, l.num, r.num) : DoubleResult{0.0, false};
+    return made;
   }
 
   // Operands from first to last, each taking the previous as its left side.
@@ -144,10 +157,9 @@ struct Builder {
       return node;
     }
     if (!quotient) return lean_left(operands, 0, last);
-    std::vector<bool> quotients;
+    Small<bool> quotients;
     for (size_t i = 0; i <= last; ++i) quotients.push_back(quotient_of[operands[i]]);
-    std::vector<Operator> op_list(ops.begin(), ops.end());
-    QuotientRun run{op_list, quotients, {}};
+    QuotientRun run{ops, quotients};
     return place(&run, operands, 0, static_cast<int>(last), Place::kTopQuotient);
   }
 
@@ -194,12 +206,17 @@ void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) 
 
 }  // namespace
 
-void first_written_alike(const Tree& tree, uint64_t ope_index, Tree* first) {
+DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
+                                 const std::vector<double>& par, Tree* first) {
   int n = static_cast<int>(tree.nodes.size() + 1) / 2;
   first->nodes.clear();
-  for (int i = 0; i < n; ++i) first->nodes.push_back({-1, -1, i, i});
-  Builder builder{tree, ope_index, n, *first};
+  Builder builder{tree, ope_index, n, *first, {}, {}};
+  for (int i = 0; i < n; ++i) {
+    first->nodes.push_back({-1, -1, i, i});
+    builder.value[i] = {par[i], true};
+  }
   first->root = builder.build(tree.root);
+  return builder.value[first->root];
 }
 
 LeanPlan lean_plan(const Tree& tree) {

@@ -13,8 +13,10 @@
 #include "grouping.h"
 
 /// Sets *first to the grouping, among those written as tree is under the
-/// operator row, that comes first in the search's order.
-void first_written_alike(const Tree& tree, uint64_t ope_index, Tree* first);
+/// operator row, that comes first in the search's order; returns its
+/// guarded value for the numbers par.
+DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
+                                 const std::vector<double>& par, Tree* first);
 
 /// The places of a grouping where an inner node is the right side of
 /// another, worked out once.

@@ -16,7 +16,8 @@ double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
 std::vector<double> root_table(SubtreeValues* values, const Tree& tree,
                                const std::vector<double>& par) {
   values->set_arrangement(par);
-  values->set_tree(&tree);
+  std::vector<uint64_t> keys = table_keys(tree, values->limits());
+  values->set_tree(&tree, &keys);
   std::vector<double> root(table_size(tree.nodes[tree.root]));
   values->unguarded_root_values(0, root.size(), root.data());
   return root;

@@ -18,6 +18,8 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
     std::vector<int64_t> par;
     for (int i = 0; i < n; ++i) par.push_back(i + 1);
     std::vector<std::string> numbers = number_texts(par);
+    std::vector<double> values(par.begin(), par.end());
+    values[n / 2] = 0.0;  // some divisions fail
     std::vector<Tree> trees;
     std::map<std::vector<int>, size_t> index_of_row;
     std::vector<int> row = first_grouping_row(n);
@@ -32,7 +34,12 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
         std::string text = formula_text(trees[g], numbers, ope, false);
         size_t first = first_of_text.emplace(text, g).first->second;
         Tree alike;
-        first_written_alike(trees[g], ope, &alike);
+        DoubleResult value = first_written_alike(trees[g], ope, values, &alike);
+        DoubleResult expected = tree_value(alike, values, ope);
+        ASSERT_EQ(value.result, expected.result);
+        if (value.result) {
+          ASSERT_EQ(value.num, expected.num);
+        }
         ASSERT_EQ(formula_text(alike, numbers, ope, false), text);
         ASSERT_EQ(index_of_row.at(first_order_row(alike)), first) << text;
         ASSERT_EQ(same_grouping(alike, trees[g]), first == g) << text;
