@@ -2,6 +2,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A node's entry is the count of finished operands to its left when it is
+// combined: the number of times the way down to it turns right.
+void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return;
+  append_row(tree, node.left, offset, row);
+  append_row(tree, node.right, offset + 1, row);
+  row->push_back(offset);
+}
+
+}  // namespace
+
 std::vector<int> first_grouping_row(int n) { return std::vector<int>(n - 1, 0); }
 
 bool next_grouping_row(std::vector<int>* row, int n) {
@@ -34,4 +48,10 @@ Tree tree_of_row(const std::vector<int>& row, int n) {
   }
   tree.root = live[0];
   return tree;
+}
+
+std::vector<int> first_order_row(const Tree& tree) {
+  std::vector<int> row;
+  append_row(tree, tree.root, 0, &row);
+  return row;
 }

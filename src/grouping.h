@@ -31,5 +31,9 @@ bool next_grouping_row(std::vector<int>* row, int n);
 /// The tree that an evaluation-order row builds by combining neighbours.
 Tree tree_of_row(const std::vector<int>& row, int n);
 
+/// The first evaluation-order row that builds the tree: the combining
+/// steps, the leftmost pair of finished operands first.
+std::vector<int> first_order_row(const Tree& tree);
+
 /// The gap whose operator joins an inner node's two sides.
 inline int gap_of(const Tree& tree, const TreeNode& node) { return tree.nodes[node.right].lo - 1; }

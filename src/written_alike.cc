@@ -182,28 +182,6 @@ bool same_below(const Tree& a, int ia, const Tree& b, int ib) {
   return same_below(a, x.left, b, y.left) && same_below(a, x.right, b, y.right);
 }
 
-DoubleResult value_of(const Tree& tree, int index, const std::vector<double>& par,
-                      uint64_t ope_index) {
-  const TreeNode& node = tree.nodes[index];
-  if (node.left < 0) return {par[node.lo], true};
-  DoubleResult l = value_of(tree, node.left, par, ope_index);
-  if (!l.result) return l;
-  DoubleResult r = value_of(tree, node.right, par, ope_index);
-  if (!r.result) return r;
-  int n = static_cast<int>(par.size());
-  return apply_operator(operator_of_gap(ope_index, gap_of(tree, node), n), l.num, r.num);
-}
-
-// A node's entry is the count of finished operands to its left when it is
-// combined: the number of times the way down to it turns right.
-void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) {
-  const TreeNode& node = tree.nodes[index];
-  if (node.left < 0) return;
-  append_row(tree, node.left, offset, row);
-  append_row(tree, node.right, offset + 1, row);
-  row->push_back(offset);
-}
-
 }  // namespace
 
 DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
@@ -239,13 +217,3 @@ bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
 }
 
 bool same_grouping(const Tree& a, const Tree& b) { return same_below(a, a.root, b, b.root); }
-
-DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope_index) {
-  return value_of(tree, tree.root, par, ope_index);
-}
-
-std::vector<int> first_order_row(const Tree& tree) {
-  std::vector<int> row;
-  append_row(tree, tree.root, 0, &row);
-  return row;
-}

@@ -39,10 +39,3 @@ bool leans_left(const LeanPlan& plan, uint64_t ope_index);
 
 /// Whether two trees over the same numbers group them the same way.
 bool same_grouping(const Tree& a, const Tree& b);
-
-/// The guarded value of the tree's formula under the operator row.
-DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope_index);
-
-/// The evaluation-order row that first builds the tree: the combining
-/// steps, the leftmost pair of finished operands first.
-std::vector<int> first_order_row(const Tree& tree);

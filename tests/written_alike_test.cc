@@ -10,9 +10,25 @@
 
 namespace {
 
+// The guarded value of a tree's formula, step by step down the tree.
+DoubleResult tree_value(const Tree& tree, int index, const std::vector<double>& par, uint64_t ope) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return {par[node.lo], true};
+  DoubleResult l = tree_value(tree, node.left, par, ope);
+  DoubleResult r = tree_value(tree, node.right, par, ope);
+  if (!l.result || !r.result) return {0.0, false};
+  int n = static_cast<int>(par.size());
+  return apply_operator(operator_of_gap(ope, gap_of(tree, node), n), l.num, r.num);
+}
+
+DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope) {
+  return tree_value(tree, tree.root, par, ope);
+}
+
 // Over every grouping and operator row of up to seven numbers: the first
 // grouping written alike writes the same text, and no grouping before it in
-// the search's order does.
+// the search's order does. Without divisions, leaning left is exactly being
+// first, and every grouping written alike gives the same exact value.
 TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
   for (int n = 2; n <= 7; ++n) {
     std::vector<int64_t> par;
@@ -43,20 +59,28 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
         ASSERT_EQ(formula_text(alike, numbers, ope, false), text);
         ASSERT_EQ(index_of_row.at(first_order_row(alike)), first) << text;
         ASSERT_EQ(same_grouping(alike, trees[g]), first == g) << text;
-        if (leans_left(lean_plan(trees[g]), ope)) {
+        bool leaning = leans_left(lean_plan(trees[g]), ope);
+        if (leaning) {
           ASSERT_EQ(first, g) << text;
+        }
+        if (!has_division(ope, n)) {
+          ASSERT_EQ(leaning, first == g) << text;
+          ASSERT_EQ(tree_value(trees[g], values, ope).num, value.num) << text;
         }
       }
     }
   }
 }
 
-TEST(WrittenAlike, TreeValueIsGuarded) {
-  Tree left = tree_of_row({0, 0}, 3);  // (a o b) o c
+// (a÷b)×c is first of a÷b×c; its value is guarded and rounds as IEEE does.
+TEST(WrittenAlike, ValueOfTheFirstGrouping) {
+  Tree right = tree_of_row({1, 0}, 3);  // a÷(b×c)
   uint64_t div_mul = join_rows(0, kDiv, kMul, 4);
-  EXPECT_EQ(tree_value(left, {1, 3, 3}, div_mul).num, 1.0);
-  EXPECT_NE(tree_value(left, {1, 49, 49}, div_mul).num, 1.0);
-  EXPECT_FALSE(tree_value(left, {1, 0, 3}, div_mul).result);
+  Tree first;
+  EXPECT_EQ(first_written_alike(right, div_mul, {1, 3, 3}, &first).num, 1.0);
+  EXPECT_EQ(first_order_row(first), (std::vector<int>{0, 0}));
+  EXPECT_NE(first_written_alike(right, div_mul, {1, 49, 49}, &first).num, 1.0);
+  EXPECT_FALSE(first_written_alike(right, div_mul, {1, 0, 3}, &first).result);
 }
 
 }  // namespace
