@@ -55,3 +55,15 @@ std::vector<int> first_order_row(const Tree& tree) {
   append_row(tree, tree.root, 0, &row);
   return row;
 }
+
+uint64_t row_code(const std::vector<int>& row) {
+  uint64_t code = 0;
+  for (int entry : row) code = code << 4 | static_cast<uint64_t>(entry);
+  return code;
+}
+
+std::vector<int> row_of_code(uint64_t code, int n) {
+  std::vector<int> row(n - 1);
+  for (int c = n - 2; c >= 0; --c, code >>= 4) row[c] = static_cast<int>(code & 15);
+  return row;
+}

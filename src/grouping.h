@@ -3,6 +3,7 @@
 // order, so the search visits groupings in the order the rows would.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 /// A binary tree over the positions lo..hi of an arrangement. Leaves have
@@ -37,3 +38,10 @@ std::vector<int> first_order_row(const Tree& tree);
 
 /// The gap whose operator joins an inner node's two sides.
 inline int gap_of(const Tree& tree, const TreeNode& node) { return tree.nodes[node.right].lo - 1; }
+
+/// A grouping's first row packed four bits an entry, the first entry most
+/// significant, so that codes compare as the rows do (16 numbers at most).
+uint64_t row_code(const std::vector<int>& row);
+
+/// The row back from its code, for n numbers.
+std::vector<int> row_of_code(uint64_t code, int n);

@@ -95,8 +95,13 @@ std::vector<std::string> split_at_spaces(const std::string& line) {
 }
 
 void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run,
-                         const TableLimits& limits) {
-  FormulaSearch search(run, limits);
+                         const TableLimits& limits, SearchChoice choice) {
+  // Under -r the value tables would be built again for almost every order,
+  // while the exhaustive search keeps its tables across orders.
+  if (rand_flag && choice.path == SearchChoice::Path::kByCost) {
+    choice.path = SearchChoice::Path::kExhaustive;
+  }
+  FormulaSearch search(run, limits, choice);
   for_each_arrangement(nums, rand_flag, [&search](const std::vector<int64_t>& par) {
     return search.search_arrangement(par);
   });

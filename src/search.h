@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
+#include "answer_sequence.h"
 #include "arith.h"
 #include "subtree_values.h"
+#include "value_search.h"
 
 /// Row count of the evaluation-order table, (n-1)!; fails above 21 numbers.
 IntResult order_row_count(int64_t par_count);
@@ -18,22 +18,28 @@ IntResult order_row_count(int64_t par_count);
 /// Row count of the operator table, 4^(n-1); fails above 32 numbers.
 IntResult operator_row_count(int64_t par_count);
 
-/// What a search is asked, and where its lines go.
-struct SearchRun {
-  int64_t ans;
-  bool com_flag;
-  int64_t max_count;  ///< counted down per printed line; negative means no limit
-  /// Takes one or more answer lines, each ended by a line feed, found in
-  /// the same scan; returns false when they could not be written.
-  std::function<bool(std::string_view)> print;
-  bool output_lost = false;  ///< set once print has failed; nothing more is searched
+/// Which search finds an arrangement's answers. Both print the same lines;
+/// the choice is one of cost alone.
+struct SearchChoice {
+  enum class Path { kByCost, kExhaustive, kValue };
+  Path path = Path::kByCost;
+  /// By cost, arrangements of this many numbers or more are searched by
+  /// value: below it the exhaustive search is as fast.
+  int value_from_count = 11;
+  /// By cost, under a count limit, the exhaustive search goes first, since
+  /// the first groupings often reach the limit at once; after this many
+  /// root values without reaching it, the value search takes the
+  /// remaining groupings.
+  uint64_t exhaustive_budget = uint64_t{1} << 31;
+  SpanChoice spans;
 };
 
 /// Searches arrangements one after another, keeping what serves the next.
 class FormulaSearch {
  public:
   /// At most 16 numbers an arrangement.
-  explicit FormulaSearch(SearchRun* run, const TableLimits& limits = {});
+  explicit FormulaSearch(SearchRun* run, const TableLimits& limits = {},
+                         const SearchChoice& choice = {});
   ~FormulaSearch();
 
   /// Searches the numbers par in their given order. False once the search
@@ -42,6 +48,10 @@ class FormulaSearch {
 
  private:
   struct Caches;
+  bool search_exhaustively(AnswerSequence* answers, bool may_switch);
+  bool search_by_value(AnswerSequence* answers, uint64_t from_code);
+
   SearchRun* run_;
+  SearchChoice choice_;
   std::unique_ptr<Caches> caches_;
 };

@@ -1,0 +1,91 @@
+#include "answer_sequence.h"
+
+#include <bit>
+#include <cmath>
+
+#include "formula.h"
+#include "integer.h"
+#include "operator_row.h"
+
+namespace {
+
+DoubleResult node_value(const Tree& tree, int index, uint64_t ope_index,
+                        const std::vector<double>& par) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return {par[node.lo], true};
+  DoubleResult left = node_value(tree, node.left, ope_index, par);
+  if (!left.result) return left;
+  DoubleResult right = node_value(tree, node.right, ope_index, par);
+  if (!right.result) return right;
+  int n = static_cast<int>(par.size());
+  return apply_operator(operator_of_gap(ope_index, gap_of(tree, node), n), left.num, right.num);
+}
+
+// Sums, differences and products of these numbers stay below 2^53 in
+// magnitude, so they are exact integers whatever the grouping:
+// |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
+bool exact_without_division(const std::vector<double>& par) {
+  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
+  double bound = 1;
+  for (double value : par) {
+    bound *= std::fabs(value) + 1;
+    if (!(bound <= kExactBound)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GroupingPlan grouping_plan(Tree tree) {
+  GroupingPlan plan{std::move(tree), {}, {}};
+  plan.keys = key_plan(plan.tree);
+  plan.lean = lean_plan(plan.tree);
+  return plan;
+}
+
+DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
+  return node_value(tree, tree.root, ope_index, par);
+}
+
+AnswerSequence::AnswerSequence(SearchRun* run, const std::vector<int64_t>& par)
+    : run_(run),
+      numbers_(number_texts(par)),
+      par_(par.begin(), par.end()),
+      answer_(static_cast<double>(run->ans)),
+      answer_suffix_(integer_text(run->ans)),
+      exact_without_division_(exact_without_division(par_)) {
+  answer_suffix_.insert(answer_suffix_.begin(), '=');
+  answer_suffix_ += '\n';
+}
+
+// A formula repeats a printed line when the first grouping written alike is
+// an earlier one and an answer too. When that one is no answer, a grouping
+// between the two may be: then the record decides.
+bool AnswerSequence::is_repeat(const GroupingPlan& grouping, uint64_t ope_index) {
+  if (leans_left(grouping.lean, ope_index)) return false;
+  // Without divisions a grouping leans left exactly when it is the first
+  // written alike, and where no value can round, every grouping written
+  // alike gives the same value: the first is an answer too.
+  if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
+    return true;
+  }
+  DoubleResult value = first_written_alike(grouping.tree, ope_index, par_, &first_);
+  if (same_grouping(first_, grouping.tree)) return false;
+  if (value.result && value.num == answer_) return true;
+  return !insert_key(&printed_, formula_key(grouping.keys, ope_index));
+}
+
+bool AnswerSequence::report(const GroupingPlan& grouping, uint64_t ope_index) {
+  if (is_repeat(grouping, ope_index)) return true;
+  lines_ += formula_text(grouping.tree, numbers_, ope_index, run_->com_flag);
+  lines_ += answer_suffix_;
+  if (run_->max_count > 0) --run_->max_count;
+  return run_->max_count != 0;
+}
+
+bool AnswerSequence::print_lines() {
+  bool printed = lines_.empty() || run_->print(lines_);
+  lines_.clear();
+  if (!printed) run_->output_lost = true;
+  return printed;
+}

@@ -1,0 +1,159 @@
+#include "preimage.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+// Correct rounding is monotone, so for a fixed x the step y -> fl(x op y)
+// is monotone in y: over all finite doubles for + - ×, and separately over
+// the negative and the positive divisors for ÷. The ends of a preimage are
+// therefore found by searching the doubles in order, with the real
+// operation deciding, never by algebra on the bounds; algebra only guesses
+// where to start.
+
+namespace {
+
+// Doubles in ascending order as unsigned keys: negative ones reversed
+// below the positive ones, -0 directly below +0.
+const uint64_t kSignBit = uint64_t{1} << 63;
+
+uint64_t key_of(double v) {
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  return (bits & kSignBit) ? ~bits : bits | kSignBit;
+}
+
+double value_of(uint64_t key) {
+  return std::bit_cast<double>((key & kSignBit) ? key & ~kSignBit : ~key);
+}
+
+const double kMax = std::numeric_limits<double>::max();
+const double kTiny = std::numeric_limits<double>::denorm_min();
+const uint64_t kLowest = key_of(-kMax);
+const uint64_t kHighest = key_of(kMax);
+
+struct KeyRange {
+  uint64_t first;
+  uint64_t last;
+};
+
+uint64_t guess_key(double guess, KeyRange range) {
+  if (guess != guess) return range.first + (range.last - range.first) / 2;
+  if (guess <= value_of(range.first)) return range.first;
+  if (guess >= value_of(range.last)) return range.last;
+  return key_of(guess);
+}
+
+// The first key of the range where pred holds, pred being false and then
+// true along the range; last + 1 when it never holds. Gallops away from
+// the guess, then halves.
+template <typename Pred>
+uint64_t first_true(KeyRange range, uint64_t guess, Pred pred) {
+  uint64_t below;  // pred fails here, or below == first - 1
+  uint64_t above;  // pred holds here, or above == last + 1
+  uint64_t step = 1;
+  const uint64_t kLargestStep = uint64_t{1} << 62;
+  if (pred(guess)) {
+    above = guess;
+    for (;;) {
+      if (above - range.first < step) {
+        below = range.first - 1;
+        break;
+      }
+      if (!pred(above - step)) {
+        below = above - step;
+        break;
+      }
+      above -= step;
+      if (step < kLargestStep) step *= 2;
+    }
+  } else {
+    below = guess;
+    for (;;) {
+      if (range.last - below < step) {
+        above = range.last + 1;
+        break;
+      }
+      if (pred(below + step)) {
+        above = below + step;
+        break;
+      }
+      below += step;
+      if (step < kLargestStep) step *= 2;
+    }
+  }
+  while (above - below > 1) {
+    uint64_t mid = below + (above - below) / 2;
+    if (pred(mid)) {
+      above = mid;
+    } else {
+      below = mid;
+    }
+  }
+  return above;
+}
+
+// The y that algebra says gives v: where the search starts.
+double inverse_guess(Operator op, Varying side, double x, double v) {
+  bool right = side == Varying::kRight;
+  switch (op) {
+    case kAdd:
+      return v - x;
+    case kSub:
+      return right ? x - v : v + x;
+    case kMul:
+      return v / x;
+    case kDiv:
+      break;
+  }
+  return right ? x / v : v * x;
+}
+
+bool increasing(Operator op, Varying side, double x) {
+  bool right = side == Varying::kRight;
+  switch (op) {
+    case kAdd:
+      return true;
+    case kSub:
+      return !right;
+    case kMul:
+      return x >= 0;
+    case kDiv:
+      break;
+  }
+  return right ? x < 0 : x > 0;
+}
+
+void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
+               Preimage* out) {
+  auto step = [op, side, x](uint64_t key) {
+    double y = value_of(key);
+    return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
+  };
+  uint64_t lo_guess = guess_key(inverse_guess(op, side, x, lo), domain);
+  uint64_t hi_guess = guess_key(inverse_guess(op, side, x, hi), domain);
+  uint64_t first;
+  uint64_t end;
+  if (increasing(op, side, x)) {
+    first = first_true(domain, lo_guess, [&](uint64_t k) { return step(k) >= lo; });
+    end = first_true(domain, hi_guess, [&](uint64_t k) { return step(k) > hi; });
+  } else {
+    first = first_true(domain, hi_guess, [&](uint64_t k) { return step(k) <= hi; });
+    end = first_true(domain, lo_guess, [&](uint64_t k) { return step(k) < lo; });
+  }
+  if (first < end) out->ranges[out->count++] = {value_of(first), value_of(end - 1)};
+}
+
+}  // namespace
+
+Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
+  Preimage out;
+  if (op != kDiv) {
+    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
+  } else if (side == Varying::kRight) {
+    add_range(op, side, x, lo, hi, {kLowest, key_of(-kTiny)}, &out);
+    add_range(op, side, x, lo, hi, {key_of(kTiny), kHighest}, &out);
+  } else if (x != 0) {
+    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
+  }
+  return out;
+}

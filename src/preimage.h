@@ -1,0 +1,38 @@
+// Preimages of a value interval under one step with a fixed operand: the
+// doubles y for which x op y (or y op x) lands in [lo, hi], found exactly.
+#pragma once
+
+#include "kernels.h"
+#include "operator_row.h"
+
+/// A closed interval of doubles; lo <= hi.
+struct ValueRange {
+  double lo;
+  double hi;
+};
+
+/// At most two ranges: a divisor's negative and positive sides.
+struct Preimage {
+  ValueRange ranges[2];
+  int count = 0;
+};
+
+/// The finite doubles y, nonzero for a divisor, for which the plain IEEE
+/// step lands in [lo, hi]: x op y when side is Varying::kRight, y op x
+/// when it is Varying::kLeft. The guards are not applied here.
+Preimage preimage(Operator op, Varying side, double x, double lo, double hi);
+
+/// The plain IEEE step.
+inline double plain_step(Operator op, double a, double b) {
+  switch (op) {
+    case kAdd:
+      return a + b;
+    case kSub:
+      return a - b;
+    case kMul:
+      return a * b;
+    case kDiv:
+      break;
+  }
+  return a / b;
+}

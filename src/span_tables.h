@@ -1,0 +1,46 @@
+// The distinct values of every short span of an arrangement: each span of
+// up to `longest` numbers has its values sorted, each with the ways it is
+// made from the two sides of a split.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "operator_row.h"
+
+/// How one value of a span is made: left_count numbers on the left side,
+/// the operator, and the indices of the two sides' values. A single number
+/// has left_count 0.
+struct Derivation {
+  uint8_t left_count;
+  Operator op;
+  uint32_t left;
+  uint32_t right;
+};
+
+struct SpanTable {
+  std::vector<double> values;  ///< distinct and ascending; a zero is held as +0
+  std::vector<uint32_t> starts;  ///< value v's derivations: starts[v] up to starts[v + 1]
+  std::vector<Derivation> derivations;
+};
+
+class SpanTables {
+ public:
+  explicit SpanTables(const std::vector<double>& par);
+
+  /// Guarded steps that building the tables of count numbers would try.
+  uint64_t candidates(int count) const;
+
+  /// Builds the tables of one more number than the longest so far.
+  void grow();
+
+  int longest() const { return longest_; }
+  const SpanTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
+
+ private:
+  SpanTable build(int lo, int count) const;
+
+  int n_;
+  int longest_ = 1;
+  std::vector<std::vector<SpanTable>> tables_;  ///< [lo][count - 1]
+};

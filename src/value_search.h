@@ -1,0 +1,29 @@
+// Finding the answers of one arrangement by value: tables of the distinct
+// values of short spans, and exact queries on value intervals for the
+// longer ones. Cost grows with the tables and with how many formulas come
+// near the answer, not with the count of all formulas.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/// A formula: its grouping's first evaluation-order row as a row code
+/// (grouping.h), and its operator row.
+struct FoundFormula {
+  uint64_t row_code;
+  uint64_t ope_index;
+  auto operator<=>(const FoundFormula&) const = default;
+};
+
+/// How long the tabled spans may grow.
+struct SpanChoice {
+  int longest = 0;  ///< tabled span length; 0 chooses it by the budget
+  /// Guarded steps the tables of one more number may cost before the
+  /// tables stop growing.
+  uint64_t candidate_budget = uint64_t{1} << 24;
+};
+
+/// Every formula of the numbers par whose guarded value equals answer and
+/// whose row code is at least from_code, in the search's order.
+std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double answer,
+                                        uint64_t from_code, const SpanChoice& choice);

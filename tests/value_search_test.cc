@@ -1,0 +1,147 @@
+#include "value_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference_search.h"
+#include "search_cases.h"
+
+namespace {
+
+SearchChoice by_value(int longest) {
+  SearchChoice choice;
+  choice.path = SearchChoice::Path::kValue;
+  choice.spans.longest = longest;
+  return choice;
+}
+
+SearchChoice exhaustive() {
+  SearchChoice choice;
+  choice.path = SearchChoice::Path::kExhaustive;
+  return choice;
+}
+
+// Every tabled length the value search may take: from half the numbers
+// (rounded up) to all but one.
+std::vector<int> tabled_lengths(int n) {
+  std::vector<int> lengths;
+  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest) {
+    lengths.push_back(longest);
+  }
+  return lengths;
+}
+
+TEST(ValueSearch, WorkedExamples) {
+  const Case cases[] = {
+      {{1, 2, 3}, 6, false, false, -1},
+      {{8, 2, 2}, 2, false, false, -1},
+      {{-3, 5, 2}, 4, false, false, -1},
+      // 1÷49×49 rounds below 1, 1÷3×3 to exactly 1.
+      {{1, 49, 49}, 1, false, false, -1},
+      {{1, 3, 3}, 1, false, false, -1},
+      {{2, 2}, 0, false, false, -1},
+      {{5, 0}, 0, false, false, -1},
+      {{0, 5}, 0, false, false, -1},
+      {{-2, -3}, 1, false, true, -1},
+      {{1, 2, 3, 4}, 10, false, false, -1},
+  };
+  for (const Case& c : cases) {
+    for (int longest : tabled_lengths(static_cast<int>(c.nums.size()))) {
+      expect_same_as_plain(c, by_value(longest));
+    }
+  }
+}
+
+// Zeros of both signs in every place, as numbers and as results (0×-3 is
+// -0), and the guards at the largest magnitudes.
+TEST(ValueSearch, ZerosNegativesAndTheEdges) {
+  const Numbers zeros[] = {{0, 0, 0, 0}, {0, -3, 0, 3, -1}, {-1, 0, 1, 0, -1},
+                           {0, -2, 5, 0, -2, 0}, {3, 0, -3, 0, 0, 3}};
+  for (const Numbers& nums : zeros) {
+    for (int64_t ans : {int64_t{0}, int64_t{1}, int64_t{-3}, int64_t{9}}) {
+      for (int longest : tabled_lengths(static_cast<int>(nums.size()))) {
+        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest));
+      }
+    }
+  }
+  const Numbers edges[] = {{INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX},
+                           {INT64_MIN, INT64_MIN, -1, INT64_MIN, 0},
+                           {9007199254740993, 9007199254740992, 1, -1, 3},
+                           {3037000499, 3037000499, 3037000499, 2, 7}};
+  for (const Numbers& nums : edges) {
+    for (int64_t ans : {INT64_MAX, INT64_MIN, int64_t{0}, int64_t{1}, nums[0]}) {
+      for (int longest : tabled_lengths(static_cast<int>(nums.size()))) {
+        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest));
+      }
+    }
+  }
+}
+
+// Generated cases, each at every tabled length, under -r now and then.
+class ValueDifferential : public testing::TestWithParam<int> {};
+
+TEST_P(ValueDifferential, SameLinesAsThePlainSearch) {
+  std::mt19937_64 random(GetParam() + 5000);
+  int n = 3 + GetParam() % 5;  // 3 to 7 numbers
+  bool rand_flag = n <= 4 && GetParam() % 4 == 0;
+  Case c = generate(random, n, rand_flag);
+  if (n == 7 && c.max_count < 0) c.max_count = 200;  // keeps the plain search short
+  for (int longest : tabled_lengths(n)) {
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
+                 std::to_string(longest));
+    expect_same_as_plain(c, by_value(longest));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ValueDifferential, testing::Range(0, 60));
+
+// Beyond the plain search's reach, against the exhaustive search.
+class ValueAgainstExhaustive : public testing::TestWithParam<int> {};
+
+TEST_P(ValueAgainstExhaustive, SameLines) {
+  std::mt19937_64 random(GetParam() + 9000);
+  int n = 8 + GetParam() % 3;  // 8 to 10 numbers
+  Case c = generate(random, n, false);
+  for (int longest : {(n + 1) / 2, n - 2}) {
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
+                 std::to_string(longest));
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, by_value(longest)),
+              fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, exhaustive()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ValueAgainstExhaustive, testing::Range(0, 9));
+
+TEST(ValueSearch, ElevenNumbersAgainstExhaustive) {
+  Numbers nums = {7, 3, 11, 2, 5, 13, 1, 9, 4, 6, 8};
+  for (int64_t ans : {int64_t{1000003}, int64_t{-77777}}) {
+    EXPECT_EQ(fast_run_lines(nums, ans, false, false, -1, {}, by_value(0)),
+              fast_run_lines(nums, ans, false, false, -1, {}, exhaustive()));
+  }
+}
+
+// By cost, a count-limited run starts exhaustive and hands the groupings
+// left over to the value search once its budget is spent: the record of
+// printed lines and the count carry over.
+TEST(ValueSearch, SwitchFromExhaustiveKeepsLinesAndCount) {
+  Numbers nums = {8, 2, 2, 4, 1};
+  int64_t ans = 4;
+  Lines all = reference_run_lines(nums, ans, false, false, -1);
+  ASSERT_GT(all.size(), 20u);
+  SearchChoice hybrid;
+  hybrid.value_from_count = 3;
+  // Five numbers have 256 operator rows a grouping: the switch comes after
+  // the first, the third or the sixth grouping.
+  for (uint64_t budget : {uint64_t{1}, uint64_t{512}, uint64_t{1536}}) {
+    hybrid.exhaustive_budget = budget;
+    for (int64_t limit : {int64_t{1}, int64_t{2}, int64_t{5}, int64_t{11}, int64_t{19}}) {
+      SCOPED_TRACE("budget " + std::to_string(budget) + ", limit " + std::to_string(limit));
+      EXPECT_EQ(fast_run_lines(nums, ans, false, false, limit, {}, hybrid),
+                Lines(all.begin(), all.begin() + limit));
+    }
+    EXPECT_EQ(fast_run_lines(nums, ans, false, false, 1000, {}, hybrid), all);
+  }
+}
+
+}  // namespace
