@@ -24,7 +24,7 @@ DoubleResult node_value(const Tree& tree, int index, uint64_t ope_index,
 // Sums, differences and products of these numbers stay below 2^53 in
 // magnitude, so they are exact integers whatever the grouping:
 // |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
-bool exact_without_division(const std::vector<double>& par) {
+bool products_stay_exact(const std::vector<double>& par) {
   const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
   double bound = 1;
   for (double value : par) {
@@ -53,7 +53,7 @@ AnswerSequence::AnswerSequence(SearchRun* run, const std::vector<int64_t>& par)
       par_(par.begin(), par.end()),
       answer_(static_cast<double>(run->ans)),
       answer_suffix_(integer_text(run->ans)),
-      exact_without_division_(exact_without_division(par_)) {
+      exact_without_division_(products_stay_exact(par_)) {
   answer_suffix_.insert(answer_suffix_.begin(), '=');
   answer_suffix_ += '\n';
 }
@@ -75,8 +75,7 @@ bool AnswerSequence::is_repeat(const GroupingPlan& grouping, uint64_t ope_index)
   return !insert_key(&printed_, formula_key(grouping.keys, ope_index));
 }
 
-bool AnswerSequence::report(const GroupingPlan& grouping, uint64_t ope_index) {
-  if (is_repeat(grouping, ope_index)) return true;
+bool AnswerSequence::take(const GroupingPlan& grouping, uint64_t ope_index) {
   lines_ += formula_text(grouping.tree, numbers_, ope_index, run_->com_flag);
   lines_ += answer_suffix_;
   if (run_->max_count > 0) --run_->max_count;

@@ -44,7 +44,17 @@ class AnswerSequence {
   AnswerSequence(SearchRun* run, const std::vector<int64_t>& par);
 
   /// Takes the next answer; false once the count limit is used up.
-  bool report(const GroupingPlan& grouping, uint64_t ope_index);
+  bool report(const GroupingPlan& grouping, uint64_t ope_index) {
+    return is_repeat(grouping, ope_index) || take(grouping, ope_index);
+  }
+
+  /// Whether the next answer repeats a line already written; when it does
+  /// not, it counts as written from here on.
+  bool is_repeat(const GroupingPlan& grouping, uint64_t ope_index);
+
+  /// Takes the next answer, known not to repeat; false once the count
+  /// limit is used up.
+  bool take(const GroupingPlan& grouping, uint64_t ope_index);
 
   /// Writes the lines taken since the last call; false when output is lost.
   bool print_lines();
@@ -52,10 +62,10 @@ class AnswerSequence {
   /// The values of the arrangement's numbers.
   const std::vector<double>& par() const { return par_; }
   double answer() const { return answer_; }
+  /// Whether no sum, difference or product of the numbers can round.
+  bool exact_without_division() const { return exact_without_division_; }
 
  private:
-  bool is_repeat(const GroupingPlan& grouping, uint64_t ope_index);
-
   SearchRun* run_;
   std::vector<std::string> numbers_;  ///< as written in formulas
   std::vector<double> par_;

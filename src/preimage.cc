@@ -1,5 +1,6 @@
 #include "preimage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,7 @@
 // operation deciding, never by algebra on the bounds; algebra only guesses
 // where to start.
 
+unsigned long long g_calls, g_evals;
 namespace {
 
 // Doubles in ascending order as unsigned keys: negative ones reversed
@@ -126,27 +128,101 @@ bool increasing(Operator op, Varying side, double x) {
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
   auto step = [op, side, x](uint64_t key) {
-    double y = value_of(key);
+    ++g_evals; double y = value_of(key);
     return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
   };
-  uint64_t lo_guess = guess_key(inverse_guess(op, side, x, lo), domain);
-  uint64_t hi_guess = guess_key(inverse_guess(op, side, x, hi), domain);
+  // Targets out of the step's reach are common: checked at the domain's
+  // ends first, before any search.
+  bool up = increasing(op, side, x);
+  double low_end = step(up ? domain.first : domain.last);
+  double high_end = step(up ? domain.last : domain.first);
+  if (high_end < lo || low_end > hi) return;
   uint64_t first;
   uint64_t end;
-  if (increasing(op, side, x)) {
-    first = first_true(domain, lo_guess, [&](uint64_t k) { return step(k) >= lo; });
-    end = first_true(domain, hi_guess, [&](uint64_t k) { return step(k) > hi; });
+  if (up) {
+    first = first_true(domain, guess_key(inverse_guess(op, side, x, lo), domain),
+                       [&](uint64_t k) { return step(k) >= lo; });
+    end = first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) > hi; });
   } else {
-    first = first_true(domain, hi_guess, [&](uint64_t k) { return step(k) <= hi; });
-    end = first_true(domain, lo_guess, [&](uint64_t k) { return step(k) < lo; });
+    first = first_true(domain, guess_key(inverse_guess(op, side, x, hi), domain),
+                       [&](uint64_t k) { return step(k) <= hi; });
+    end = first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
   }
   if (first < end) out->ranges[out->count++] = {value_of(first), value_of(end - 1)};
 }
 
+// The same search over the entries a..b-1 of sorted values: a binary search
+// for the first entry in reach, then a gallop for the last, since ranges
+// are mostly empty or a few entries long.
+template <typename Step>
+void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, double lo, double hi,
+                     IndexRanges* out) {
+  if (a >= b) return;
+  double low_end = step(v[up ? a : b - 1]);
+  double high_end = step(v[up ? b - 1 : a]);
+  if (high_end < lo || low_end > hi) return;
+  auto before = [&](size_t i) { return up ? step(v[i]) < lo : step(v[i]) > hi; };
+  auto within = [&](size_t i) {
+    double r = step(v[i]);
+    return r >= lo && r <= hi;
+  };
+  size_t first = a;
+  for (size_t count = b - a; count > 0;) {
+    size_t half = count / 2;
+    if (before(first + half)) {
+      first += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  if (first == b || !within(first)) return;
+  size_t inside = first;  // within holds here
+  size_t step_size = 1;
+  size_t outside = b;  // within fails here, or outside == b
+  while (inside + step_size < b) {
+    if (!within(inside + step_size)) {
+      outside = inside + step_size;
+      break;
+    }
+    inside += step_size;
+    step_size *= 2;
+  }
+  while (outside - inside > 1) {
+    size_t mid = inside + (outside - inside) / 2;
+    if (within(mid)) {
+      inside = mid;
+    } else {
+      outside = mid;
+    }
+  }
+  out->first[out->count] = first;
+  out->last[out->count] = inside + 1;
+  ++out->count;
+}
+
 }  // namespace
 
+IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
+                           double lo, double hi) {
+  IndexRanges out;
+  auto step = [op, side, x](double y) {
+    return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
+  };
+  bool up = increasing(op, side, x);
+  if (op != kDiv) {
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &out);
+  } else if (side == Varying::kRight) {
+    add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &out);
+    add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &out);
+  } else if (x != 0) {
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &out);
+  }
+  return out;
+}
+
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
-  Preimage out;
+  ++g_calls; Preimage out;
   if (op != kDiv) {
     add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
   } else if (side == Varying::kRight) {

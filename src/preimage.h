@@ -2,6 +2,8 @@
 // doubles y for which x op y (or y op x) lands in [lo, hi], found exactly.
 #pragma once
 
+#include <cstddef>
+
 #include "kernels.h"
 #include "operator_row.h"
 
@@ -21,6 +23,27 @@ struct Preimage {
 /// step lands in [lo, hi]: x op y when side is Varying::kRight, y op x
 /// when it is Varying::kLeft. The guards are not applied here.
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi);
+
+/// Sorted distinct doubles, with where the zero entry stands: a divisor
+/// runs over the negative ones and the positive ones apart.
+struct SortedValues {
+  const double* values;
+  size_t size;
+  size_t zeros_begin;  ///< the first entry not below zero
+  size_t zeros_end;  ///< the first entry above zero
+};
+
+/// Index ranges [first, last) of sorted values.
+struct IndexRanges {
+  size_t first[2];
+  size_t last[2];
+  int count = 0;
+};
+
+/// The entries y of values for which the plain IEEE step lands in
+/// [lo, hi], as preimage() would give them.
+IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
+                           double lo, double hi);
 
 /// The plain IEEE step.
 inline double plain_step(Operator op, double a, double b) {

@@ -205,12 +205,14 @@ bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch
 }
 
 // The value search finds the arrangement's answers first; they go out in
-// the search's order afterwards. Each is evaluated once more along its
-// tree, so that a fault in the search can never print a wrong line.
+// the search's order afterwards. Each line is evaluated once more along its
+// tree before it goes out, so that a fault in the search can never print a
+// wrong line.
 bool FormulaSearch::search_by_value(AnswerSequence* answers, uint64_t from_code) {
   int n = static_cast<int>(answers->par().size());
   std::vector<FoundFormula> found =
-      find_by_value(answers->par(), answers->answer(), from_code, choice_.spans);
+      find_by_value(answers->par(), answers->answer(), from_code,
+                    answers->exact_without_division(), choice_.spans);
   GroupingPlan plan;
   uint64_t current = UINT64_MAX;
   try {
@@ -220,11 +222,12 @@ bool FormulaSearch::search_by_value(AnswerSequence* answers, uint64_t from_code)
         plan = grouping_plan(tree_of_row(row_of_code(formula.row_code, n), n));
         current = formula.row_code;
       }
+      if (answers->is_repeat(plan, formula.ope_index)) continue;
       DoubleResult value = tree_value(plan.tree, formula.ope_index, answers->par());
       if (!value.result || value.num != answers->answer()) {
         throw std::logic_error("the value search found a formula that is not an answer");
       }
-      if (!answers->report(plan, formula.ope_index)) {
+      if (!answers->take(plan, formula.ope_index)) {
         answers->print_lines();
         return false;
       }

@@ -1,15 +1,30 @@
 #include "span_tables.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "arith.h"
 
 namespace {
 
-struct Candidate {
-  double value;
-  Derivation derivation;
-};
+// A derivation packs left_count (4 bits), the operator (2 bits) and the two
+// indices (29 bits each; tables stay far smaller).
+const int kIndexBits = 29;
+
+uint64_t pack(int left_count, Operator op, uint64_t left, uint64_t right) {
+  return (((static_cast<uint64_t>(left_count) << 2 | op) << kIndexBits | left) << kIndexBits) |
+         right;
+}
+
+// Doubles in ascending order as unsigned keys, and back.
+uint64_t key_of(double v) {
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  return (bits >> 63) ? ~bits : bits | uint64_t{1} << 63;
+}
+
+double value_of(uint64_t key) {
+  return std::bit_cast<double>((key >> 63) ? key & ~(uint64_t{1} << 63) : ~key);
+}
 
 // +0 and -0 are one entry. No guard tells them apart (both are
 // non-negative, both refused as a divisor), both equal an answer of 0, and
@@ -17,12 +32,70 @@ struct Candidate {
 // zero of the other sign: so the formulas of both share every later fate.
 double merged_zero(double value) { return value == 0 ? 0.0 : value; }
 
+// Least significant digit first, 16 bits a digit; a digit that all keys
+// share is skipped, as the low ones are for values that are small integers.
+void sort_by_key(std::vector<Candidate>* items, std::vector<Candidate>* scratch_items) {
+  const int kDigits = 4;
+  const uint64_t kBuckets = uint64_t{1} << 16;
+  std::vector<uint64_t> counts(kDigits * kBuckets, 0);
+  for (const Candidate& c : *items) {
+    for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((c.key >> (16 * b)) & 0xFFFF)];
+  }
+  std::vector<Candidate>& scratch = *scratch_items;
+  scratch.resize(items->size());  // within the capacity reserved
+  for (int b = 0; b < kDigits; ++b) {
+    uint64_t* count = &counts[b * kBuckets];
+    if (*std::max_element(count, count + kBuckets) == items->size()) continue;
+    uint64_t offset = 0;
+    for (uint64_t d = 0; d < kBuckets; ++d) {
+      uint64_t here = count[d];
+      count[d] = offset;
+      offset += here;
+    }
+    for (const Candidate& c : *items) scratch[count[(c.key >> (16 * b)) & 0xFFFF]++] = c;
+    items->swap(scratch);
+  }
+}
+
+SpanTable table_of_sorted(const std::vector<Candidate>& found) {
+  size_t distinct = 0;
+  for (size_t i = 0; i < found.size(); ++i) distinct += i == 0 || found[i].key != found[i - 1].key;
+  SpanTable table;
+  table.values.reserve(distinct);
+  table.starts.reserve(distinct + 1);
+  table.derivations.reserve(found.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i == 0 || found[i].key != found[i - 1].key) {
+      table.values.push_back(value_of(found[i].key));
+      table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
+    }
+    table.derivations.push_back(found[i].derivation);
+  }
+  table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
+  return table;
+}
+
 }  // namespace
+
+SortedValues SpanTable::sorted() const {
+  auto zeros_begin = std::lower_bound(values.begin(), values.end(), 0.0);
+  auto zeros_end = std::upper_bound(zeros_begin, values.end(), 0.0);
+  return {values.data(), values.size(), static_cast<size_t>(zeros_begin - values.begin()),
+          static_cast<size_t>(zeros_end - values.begin())};
+}
+
+Derivation SpanTable::derivation(uint32_t d) const {
+  const uint64_t mask = (uint64_t{1} << kIndexBits) - 1;
+  uint64_t packed = derivations[d];
+  return {static_cast<uint8_t>(packed >> (2 * kIndexBits + 2)),
+          static_cast<Operator>((packed >> (2 * kIndexBits)) & 3),
+          static_cast<uint32_t>((packed >> kIndexBits) & mask), static_cast<uint32_t>(packed & mask)};
+}
 
 SpanTables::SpanTables(const std::vector<double>& par)
     : n_(static_cast<int>(par.size())), tables_(par.size()) {
   for (int lo = 0; lo < n_; ++lo) {
-    SpanTable leaf{{merged_zero(par[lo])}, {0, 1}, {{0, kAdd, 0, 0}}};
+    SpanTable leaf{{merged_zero(par[lo])}, {0, 1}, {pack(0, kAdd, 0, 0)}};
     tables_[lo].push_back(std::move(leaf));
   }
 }
@@ -39,12 +112,25 @@ uint64_t SpanTables::candidates(int count) const {
 
 void SpanTables::grow() {
   int count = longest_ + 1;
+  // Fresh memory costs more than the work done in it: the buffers are
+  // made once, for the largest table of the length, and reused.
+  uint64_t most = 0;
+  for (int lo = 0; lo + count <= n_; ++lo) {
+    uint64_t candidates = 0;
+    for (int left = 1; left < count; ++left) {
+      candidates += 4 * table(lo, left).values.size() * table(lo + left, count - left).values.size();
+    }
+    most = std::max(most, candidates);
+  }
+  found_.reserve(most);
+  sorted_.reserve(most);
   for (int lo = 0; lo + count <= n_; ++lo) tables_[lo].push_back(build(lo, count));
   longest_ = count;
 }
 
-SpanTable SpanTables::build(int lo, int count) const {
-  std::vector<Candidate> found;
+SpanTable SpanTables::build(int lo, int count) {
+  std::vector<Candidate>& found = found_;
+  found.clear();
   for (int left = 1; left < count; ++left) {
     const std::vector<double>& lv = table(lo, left).values;
     const std::vector<double>& rv = table(lo + left, count - left).values;
@@ -53,24 +139,11 @@ SpanTable SpanTables::build(int lo, int count) const {
       for (uint32_t li = 0; li < lv.size(); ++li) {
         for (uint32_t ri = 0; ri < rv.size(); ++ri) {
           DoubleResult r = apply_operator(op, lv[li], rv[ri]);
-          if (r.result) {
-            found.push_back({merged_zero(r.num), {static_cast<uint8_t>(left), op, li, ri}});
-          }
+          if (r.result) found.push_back({key_of(merged_zero(r.num)), pack(left, op, li, ri)});
         }
       }
     }
   }
-  std::sort(found.begin(), found.end(),
-            [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
-  SpanTable table;
-  table.derivations.reserve(found.size());
-  for (const Candidate& c : found) {
-    if (table.values.empty() || table.values.back() != c.value) {
-      table.values.push_back(c.value);
-      table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
-    }
-    table.derivations.push_back(c.derivation);
-  }
-  table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
-  return table;
+  sort_by_key(&found, &sorted_);
+  return table_of_sorted(found);
 }

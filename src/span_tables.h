@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operator_row.h"
+#include "preimage.h"
 
 /// How one value of a span is made: left_count numbers on the left side,
 /// the operator, and the indices of the two sides' values. A single number
@@ -21,7 +22,16 @@ struct Derivation {
 struct SpanTable {
   std::vector<double> values;  ///< distinct and ascending; a zero is held as +0
   std::vector<uint32_t> starts;  ///< value v's derivations: starts[v] up to starts[v + 1]
-  std::vector<Derivation> derivations;
+  std::vector<uint64_t> derivations;  ///< packed; see derivation()
+
+  Derivation derivation(uint32_t d) const;
+  SortedValues sorted() const;
+};
+
+/// A candidate derivation with its value, as the tables are built.
+struct Candidate {
+  uint64_t key;  ///< the value's bits, ordered as the values are
+  uint64_t derivation;  ///< packed
 };
 
 class SpanTables {
@@ -38,9 +48,11 @@ class SpanTables {
   const SpanTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:
-  SpanTable build(int lo, int count) const;
+  SpanTable build(int lo, int count);
 
   int n_;
+  std::vector<Candidate> found_;  ///< reused from table to table: fresh
+  std::vector<Candidate> sorted_;  ///< memory costs more than the work
   int longest_ = 1;
   std::vector<std::vector<SpanTable>> tables_;  ///< [lo][count - 1]
 };

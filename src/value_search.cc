@@ -2,19 +2,28 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 
 #include "arith.h"
 #include "preimage.h"
 #include "span_tables.h"
+#include "formula.h"
+#include "written_alike.h"
 
 namespace {
 
 /// A formula over a span: its first row code and its operator row, both
-/// over the span's own gaps.
+/// over the span's own gaps; the operator at its top (kNumber for a number)
+/// and whether it leans left throughout (written_alike.h).
 struct Shape {
   uint64_t code;
   uint64_t ops;
+  int8_t top;
+  bool leans;
 };
+
+const Shape kNumberShape{0, 0, kNumber, true};
 
 struct Found {
   Shape shape;
@@ -33,7 +42,8 @@ uint64_t ones(int digits) {
 Shape join(Shape left, Operator op, Shape right, int right_count) {
   int right_gaps = right_count - 1;
   return {((left.code << (4 * right_gaps)) | (right.code + ones(right_gaps))) << 4,
-          ((left.ops << 2 | op) << (2 * right_gaps)) | right.ops};
+          ((left.ops << 2 | op) << (2 * right_gaps)) | right.ops, static_cast<int8_t>(op),
+          left.leans && right.leans && leans_over(op, right.top)};
 }
 
 struct Span {
@@ -41,16 +51,36 @@ struct Span {
   int count;
 };
 
+// Where a query puts the formulas it finds. The root keeps only what the
+// lines need, in the smallest form, since answers can number millions, and
+// drops at once the formulas that surely repeat an earlier line.
+struct Sink {
+  std::vector<Found>* found = nullptr;
+  std::vector<FoundFormula>* formulas = nullptr;
+  uint64_t from_code = 0;
+  int n = 0;
+  bool drop_plain_repeats = false;
+
+  void put(Shape shape, double value) const {
+    if (found) {
+      found->push_back({shape, value});
+      return;
+    }
+    if (shape.code < from_code) return;
+    if (drop_plain_repeats && !shape.leans && !has_division(shape.ops, n)) return;
+    formulas->push_back({shape.code, shape.ops});
+  }
+};
+
 class Query {
  public:
   explicit Query(const SpanTables& tables) : tables_(tables) {}
 
   // The formulas of the span whose guarded value lies in [lo, hi].
-  std::vector<Found> find(Span span, ValueRange range) const {
-    std::vector<Found> out;
+  void find(Span span, ValueRange range, const Sink& sink) const {
     if (span.count <= tables_.longest()) {
-      find_in_table(span, range, &out);
-      return out;
+      find_in_table(span, range, sink);
+      return;
     }
     for (int left = 1; left < span.count; ++left) {
       Span l{span.lo, left};
@@ -58,13 +88,12 @@ class Query {
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         if (fixes_left(l, r)) {
-          find_pairs(op, l, Varying::kRight, r, range, &out);
+          find_pairs(op, l, Varying::kRight, r, range, sink);
         } else {
-          find_pairs(op, r, Varying::kLeft, l, range, &out);
+          find_pairs(op, r, Varying::kLeft, l, range, sink);
         }
       }
     }
-    return out;
   }
 
  private:
@@ -80,36 +109,49 @@ class Query {
 
   size_t size(Span span) const { return tables_.table(span.lo, span.count).values.size(); }
 
-  void find_in_table(Span span, ValueRange range, std::vector<Found>* out) const {
+  void find_in_table(Span span, ValueRange range, const Sink& sink) const {
     const std::vector<double>& values = tables_.table(span.lo, span.count).values;
     auto first = std::lower_bound(values.begin(), values.end(), range.lo);
     auto last = std::upper_bound(first, values.end(), range.hi);
+    expand_entries(span, first - values.begin(), last - values.begin(), sink);
+  }
+
+  void expand_entries(Span span, size_t first, size_t last, const Sink& sink) const {
+    const std::vector<double>& values = tables_.table(span.lo, span.count).values;
     std::vector<Shape> shapes;
-    for (auto it = first; it != last; ++it) {
+    for (size_t entry = first; entry < last; ++entry) {
       shapes.clear();
-      expand(span, static_cast<uint32_t>(it - values.begin()), &shapes);
-      for (Shape shape : shapes) out->push_back({shape, *it});
+      expand(span, static_cast<uint32_t>(entry), &shapes);
+      for (Shape shape : shapes) sink.put(shape, values[entry]);
     }
   }
 
-  // The formulas of a table entry, from its derivations.
+  // Appends the formulas of a table entry, from its derivations. The two
+  // sides of each derivation are expanded behind them as scratch, joined,
+  // and the scratch dropped.
   void expand(Span span, uint32_t entry, std::vector<Shape>* out) const {
     const SpanTable& table = tables_.table(span.lo, span.count);
     for (uint32_t d = table.starts[entry]; d < table.starts[entry + 1]; ++d) {
-      const Derivation& derivation = table.derivations[d];
+      Derivation derivation = table.derivation(d);
       if (derivation.left_count == 0) {
-        out->push_back({0, 0});
+        out->push_back(kNumberShape);
         continue;
       }
       Span l{span.lo, derivation.left_count};
       Span r{span.lo + l.count, span.count - l.count};
-      std::vector<Shape> lefts;
-      std::vector<Shape> rights;
-      expand(l, derivation.left, &lefts);
-      expand(r, derivation.right, &rights);
-      for (Shape a : lefts) {
-        for (Shape b : rights) out->push_back(join(a, derivation.op, b, r.count));
+      size_t lefts = out->size();
+      expand(l, derivation.left, out);
+      size_t rights = out->size();
+      expand(r, derivation.right, out);
+      size_t end = out->size();
+      for (size_t i = lefts; i < rights; ++i) {
+        for (size_t j = rights; j < end; ++j) {
+          Shape joined = join((*out)[i], derivation.op, (*out)[j], r.count);
+          out->push_back(joined);
+        }
       }
+      out->erase(out->begin() + static_cast<ptrdiff_t>(lefts),
+                 out->begin() + static_cast<ptrdiff_t>(end));
     }
   }
 
@@ -117,27 +159,37 @@ class Query {
   // exact preimage of the range; each pair found is checked once more
   // with the guarded operation, which the preimage leaves out.
   void find_pairs(Operator op, Span fixed, Varying side, Span varying, ValueRange range,
-                  std::vector<Found>* out) const {
+                  const Sink& sink) const {
     const std::vector<double>& values = tables_.table(fixed.lo, fixed.count).values;
+    bool tabled = varying.count <= tables_.longest();
+    SortedValues others{};
+    if (tabled) others = tables_.table(varying.lo, varying.count).sorted();
+    std::vector<Found> ys;
     std::vector<Shape> fixed_shapes;
+    bool right = side == Varying::kRight;
     for (uint32_t entry = 0; entry < values.size(); ++entry) {
       double x = values[entry];
-      Preimage pre = preimage(op, side, x, range.lo, range.hi);
+      ys.clear();
+      if (tabled) {
+        IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi);
+        for (int k = 0; k < pre.count; ++k) {
+          expand_entries(varying, pre.first[k], pre.last[k], Sink{&ys});
+        }
+      } else {
+        Preimage pre = preimage(op, side, x, range.lo, range.hi);
+        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], Sink{&ys});
+      }
       fixed_shapes.clear();
-      for (int k = 0; k < pre.count; ++k) {
-        for (const Found& y : find(varying, pre.ranges[k])) {
-          bool right = side == Varying::kRight;
-          DoubleResult r = right ? apply_operator(op, x, y.value) : apply_operator(op, y.value, x);
-          if (!r.result) continue;
-          if (!(r.num >= range.lo && r.num <= range.hi)) {
-            throw std::logic_error("a preimage let a value through that misses its range");
-          }
-          if (fixed_shapes.empty()) expand(fixed, entry, &fixed_shapes);
-          for (Shape f : fixed_shapes) {
-            Shape shape = right ? join(f, op, y.shape, varying.count)
-                                : join(y.shape, op, f, fixed.count);
-            out->push_back({shape, r.num});
-          }
+      for (const Found& y : ys) {
+        DoubleResult r = right ? apply_operator(op, x, y.value) : apply_operator(op, y.value, x);
+        if (!r.result) continue;
+        if (!(r.num >= range.lo && r.num <= range.hi)) {
+          throw std::logic_error("a preimage let a value through that misses its range");
+        }
+        if (fixed_shapes.empty()) expand(fixed, entry, &fixed_shapes);
+        for (Shape f : fixed_shapes) {
+          sink.put(right ? join(f, op, y.shape, varying.count) : join(y.shape, op, f, fixed.count),
+                   r.num);
         }
       }
     }
@@ -152,13 +204,15 @@ class Query {
 void grow_tables(SpanTables* tables, int n, const SpanChoice& choice) {
   int least = (n + 1) / 2;
   int most = std::max(1, n - 1);
-  int wanted = choice.longest > 0 ? std::clamp(choice.longest, least, most) : 0;
+  SpanChoice c2 = choice; if (getenv("PL_L")) c2.longest = atoi(getenv("PL_L"));
+  int wanted = c2.longest > 0 ? std::clamp(c2.longest, least, most) : 0;
   while (tables->longest() < most) {
     int longest = tables->longest();
     if (wanted > 0 && longest >= wanted) break;
     if (wanted == 0 && longest >= least && tables->candidates(longest + 1) > choice.candidate_budget) {
       break;
     }
+    fprintf(stderr, "grow to %d: candidates %llu\n", tables->longest() + 1, (unsigned long long)tables->candidates(tables->longest() + 1));
     tables->grow();
   }
 }
@@ -166,14 +220,14 @@ void grow_tables(SpanTables* tables, int n, const SpanChoice& choice) {
 }  // namespace
 
 std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double answer,
-                                        uint64_t from_code, const SpanChoice& choice) {
+                                        uint64_t from_code, bool drop_plain_repeats,
+                                        const SpanChoice& choice) {
   int n = static_cast<int>(par.size());
   SpanTables tables(par);
   grow_tables(&tables, n, choice);
   std::vector<FoundFormula> formulas;
-  for (const Found& found : Query(tables).find({0, n}, {answer, answer})) {
-    if (found.shape.code >= from_code) formulas.push_back({found.shape.code, found.shape.ops});
-  }
+  Query(tables).find({0, n}, {answer, answer}, Sink{nullptr, &formulas, from_code, n, drop_plain_repeats});
   std::sort(formulas.begin(), formulas.end());
+  extern unsigned long long g_calls, g_evals; fprintf(stderr, "preimage calls %llu evals %llu hits %zu\n", g_calls, g_evals, formulas.size());
   return formulas;
 }

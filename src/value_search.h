@@ -24,6 +24,9 @@ struct SpanChoice {
 };
 
 /// Every formula of the numbers par whose guarded value equals answer and
-/// whose row code is at least from_code, in the search's order.
+/// whose row code is at least from_code, in the search's order. With
+/// drop_plain_repeats, those that write no division and do not lean left
+/// are left out: where no value can round they repeat an earlier formula.
 std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double answer,
-                                        uint64_t from_code, const SpanChoice& choice);
+                                        uint64_t from_code, bool drop_plain_repeats,
+                                        const SpanChoice& choice);

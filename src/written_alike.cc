@@ -206,12 +206,16 @@ LeanPlan lean_plan(const Tree& tree) {
   return plan;
 }
 
+bool leans_over(Operator op, int right_op) {
+  if (right_op == kNumber) return true;
+  auto sum = [](int code) { return code == kAdd || code == kSub; };
+  return sum(op) != sum(right_op) || encloses_right(op, right_op);
+}
+
 bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
-  auto sum = [](Operator op) { return op == kAdd || op == kSub; };
   for (const LeanPlan::Place& place : plan.places) {
     Operator op = operator_of_gap(ope_index, place.gap, plan.n);
-    Operator right = operator_of_gap(ope_index, place.right_gap, plan.n);
-    if (sum(op) == sum(right) && !encloses_right(op, right)) return false;
+    if (!leans_over(op, operator_of_gap(ope_index, place.right_gap, plan.n))) return false;
   }
   return true;
 }

@@ -31,6 +31,10 @@ struct LeanPlan {
 
 LeanPlan lean_plan(const Tree& tree);
 
+/// Whether a node of operator op whose right side is made by right_op (or
+/// is a number, kNumber) keeps to the leaning-left form there.
+bool leans_over(Operator op, int right_op);
+
 /// A quick sufficient test that the tree is the first written alike under
 /// the operator row: no sum or difference has a sum or difference as its
 /// right side without parentheses, nor a product or quotient a product or
