@@ -1,7 +1,8 @@
 // Fuzzes a whole run: options chosen by the first two bytes, the rest as
 // standard input, the output captured in memory. Every run must end with
 // the press-enter prompt and status 0 or 1; a run that searches must print
-// exactly the lines of the plain reference search when that is quick.
+// exactly the lines of the plain reference search when that is quick, and
+// so must the value search, forced, with tables of a length from byte 1.
 //
 // Byte 0: bit 0 -r, bit 1 -c, bit 2 -h, bit 3 a count from byte 1,
 // bit 4 a bad argument.
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console.h"
@@ -36,25 +38,48 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-// The answer lines of the search, when the line of numbers is one the plain
-// search handles quickly; otherwise nothing is compared.
-bool reference_lines(const std::string& line, bool rand_flag, bool com_flag, int64_t max_count,
-                     std::string* lines) {
-  std::vector<std::string> fields = split_at_spaces(line);
-  if (fields.size() < 3 || fields.size() > (rand_flag ? 5u : 6u)) return false;
+struct Search {
   std::vector<int64_t> nums;
   int64_t ans;
-  if (!parse_integer(fields.back(), &ans)) return false;
+  bool rand_flag;
+  bool com_flag;
+  int64_t max_count;
+};
+
+// The numbers of a line that the plain search handles quickly.
+bool quick_search(const std::string& line, Search* search) {
+  std::vector<std::string> fields = split_at_spaces(line);
+  if (fields.size() < 3 || fields.size() > (search->rand_flag ? 5u : 6u)) return false;
+  if (!parse_integer(fields.back(), &search->ans)) return false;
   fields.pop_back();
   for (const std::string& field : fields) {
     int64_t value;
     if (!parse_integer(field, &value)) return false;
-    nums.push_back(value);
-  }
-  for (const std::string& text : reference_run_lines(nums, ans, rand_flag, com_flag, max_count)) {
-    *lines += text + "\n";
+    search->nums.push_back(value);
   }
   return true;
+}
+
+std::string reference_lines(const Search& s) {
+  std::string lines;
+  for (const std::string& text :
+       reference_run_lines(s.nums, s.ans, s.rand_flag, s.com_flag, s.max_count)) {
+    lines += text + "\n";
+  }
+  return lines;
+}
+
+std::string value_search_lines(const Search& s, int longest) {
+  std::string lines;
+  SearchRun run{s.ans, s.com_flag, s.max_count, [&lines](std::string_view text) {
+                  lines += text;
+                  return true;
+                }};
+  SearchChoice choice;
+  choice.path = SearchChoice::Path::kValue;
+  choice.spans.longest = longest;
+  search_arrangements(s.nums, s.rand_flag, &run, {}, choice);
+  return lines;
 }
 
 }  // namespace
@@ -108,9 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string found = output.substr(begin + started.size(), end - begin - started.size());
   std::string line = first_line;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::string expected;
-  if (line.size() < 65536 && reference_lines(line, bits & 1, bits & 2, max_count, &expected)) {
+  Search search{{}, 0, (bits & 1) != 0, (bits & 2) != 0, max_count};
+  if (line.size() < 65536 && quick_search(line, &search)) {
+    std::string expected = reference_lines(search);
     check(found == expected);
+    check(value_search_lines(search, data[1] % 6) == expected);
   }
   return 0;
 }

@@ -51,6 +51,12 @@ int report_lost_output(Console* console) {
   return 1;
 }
 
+int report_internal_error(Console* console, const char* what) {
+  std::fprintf(console->err, "pelloran: internal error: %s\n", what);
+  std::fflush(console->err);
+  return 1;
+}
+
 int pause_and_exit(Console* console, const std::vector<std::string>& lines, int status) {
   for (const std::string& line : lines) write_line(console, line);
   write_line(console, kPressEnterPrompt);

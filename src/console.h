@@ -35,3 +35,7 @@ int pause_and_exit(Console* console, const std::vector<std::string>& lines, int 
 
 /// Says on the error stream why output was lost; returns the status 1.
 int report_lost_output(Console* console);
+
+/// Names a fault of the program itself on the error stream; returns the
+/// status 1. The lines already written stand; nothing more is written.
+int report_internal_error(Console* console, const char* what);

@@ -12,7 +12,6 @@
 // operation deciding, never by algebra on the bounds; algebra only guesses
 // where to start.
 
-unsigned long long g_calls, g_evals;
 namespace {
 
 // Doubles in ascending order as unsigned keys: negative ones reversed
@@ -128,7 +127,7 @@ bool increasing(Operator op, Varying side, double x) {
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
   auto step = [op, side, x](uint64_t key) {
-    ++g_evals; double y = value_of(key);
+    double y = value_of(key);
     return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
   };
   // Targets out of the step's reach are common: checked at the domain's
@@ -222,7 +221,7 @@ IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side
 }
 
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
-  ++g_calls; Preimage out;
+  Preimage out;
   if (op != kDiv) {
     add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
   } else if (side == Varying::kRight) {

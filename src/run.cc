@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 
 #include "arrangements.h"
 #include "integer.h"
@@ -122,5 +123,9 @@ int run(const std::vector<std::string>& args, Console* console) {
     // Whatever the search found before memory ran out has been written.
     if (output_lost(console)) return report_lost_output(console);
     return pause_and_exit(console, {"Not enough memory."}, 1);
+  } catch (const std::logic_error& fault) {
+    // The searches check their own results; a fault ends the run before
+    // it can print a wrong line.
+    return report_internal_error(console, fault.what());
   }
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <cstdio>
-#include <cstdlib>
 
 #include "arith.h"
 #include "preimage.h"
@@ -198,21 +196,62 @@ class Query {
   const SpanTables& tables_;
 };
 
+// Distinct values of a span: counted where its table is built, else
+// guessed from the candidates (about half of them are distinct).
+double distinct_values(const SpanTables& tables, int lo, int count) {
+  if (count <= tables.longest()) return static_cast<double>(tables.table(lo, count).values.size());
+  double candidates = 0;
+  for (int left = 1; left < count; ++left) {
+    candidates += 4.0 * distinct_values(tables, lo, left) * distinct_values(tables, lo + left, count - left);
+  }
+  return candidates / 2;
+}
+
+// A rough count of the preimage searches of a query over the span with
+// tables up to longest numbers: every value of a table side is tried, and
+// about half of the tries on a longer side go on into it.
+double searches(const SpanTables& tables, int longest, int lo, int count) {
+  if (count <= longest) return 0;
+  double total = 0;
+  for (int left = 1; left < count; ++left) {
+    int right = count - left;
+    double dl = left <= longest ? distinct_values(tables, lo, left) : 0;
+    double dr = right <= longest ? distinct_values(tables, lo + left, right) : 0;
+    if (left <= longest && right <= longest) {
+      total += 4 * std::min(dl, dr);
+    } else if (left <= longest) {
+      total += 4 * dl * (1 + searches(tables, longest, lo + left, right) / 2);
+    } else {
+      total += 4 * dr * (1 + searches(tables, longest, lo, left) / 2);
+    }
+  }
+  return total;
+}
+
+// Whether tables one number longer pay for themselves. Measured on 11 to
+// 15 numbers, a candidate step of the build costs about four preimage
+// searches, and searches() counts about a quarter of the searches made, so
+// the two figures compare as they stand; longer tables also make answers
+// cheaper to expand, hence the margin.
+bool worth_growing(const SpanTables& tables, int n, uint64_t budget) {
+  int longest = tables.longest();
+  double cost = static_cast<double>(tables.candidates(longest + 1));
+  if (cost > static_cast<double>(budget)) return false;
+  return cost + searches(tables, longest + 1, 0, n) < 1.5 * searches(tables, longest, 0, n);
+}
+
 // Tables of at least half the numbers, so that one side of every split of
-// a longer span is a table; longer while the next length stays within the
-// budget, and never the whole arrangement.
+// a longer span is a table; longer while that pays; never the whole
+// arrangement.
 void grow_tables(SpanTables* tables, int n, const SpanChoice& choice) {
   int least = (n + 1) / 2;
   int most = std::max(1, n - 1);
-  SpanChoice c2 = choice; if (getenv("PL_L")) c2.longest = atoi(getenv("PL_L"));
-  int wanted = c2.longest > 0 ? std::clamp(c2.longest, least, most) : 0;
+  int wanted = choice.longest > 0 ? std::clamp(choice.longest, least, most) : 0;
   while (tables->longest() < most) {
-    int longest = tables->longest();
-    if (wanted > 0 && longest >= wanted) break;
-    if (wanted == 0 && longest >= least && tables->candidates(longest + 1) > choice.candidate_budget) {
-      break;
+    if (tables->longest() >= least) {
+      if (wanted > 0 && tables->longest() >= wanted) break;
+      if (wanted == 0 && !worth_growing(*tables, n, choice.candidate_budget)) break;
     }
-    fprintf(stderr, "grow to %d: candidates %llu\n", tables->longest() + 1, (unsigned long long)tables->candidates(tables->longest() + 1));
     tables->grow();
   }
 }
@@ -228,6 +267,5 @@ std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double a
   std::vector<FoundFormula> formulas;
   Query(tables).find({0, n}, {answer, answer}, Sink{nullptr, &formulas, from_code, n, drop_plain_repeats});
   std::sort(formulas.begin(), formulas.end());
-  extern unsigned long long g_calls, g_evals; fprintf(stderr, "preimage calls %llu evals %llu hits %zu\n", g_calls, g_evals, formulas.size());
   return formulas;
 }

@@ -15,11 +15,13 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
-/// How long the tabled spans may grow.
+/// How long the tabled spans grow.
 struct SpanChoice {
-  int longest = 0;  ///< tabled span length; 0 chooses it by the budget
-  /// Guarded steps the tables of one more number may cost before the
-  /// tables stop growing.
+  /// Numbers in the longest tabled span, kept between half the numbers and
+  /// all but one; 0 chooses it by cost.
+  int longest = 0;
+  /// The most candidate steps one length of tables may take to build; each
+  /// holds 40 bytes while its table is built.
   uint64_t candidate_budget = uint64_t{1} << 24;
 };
 

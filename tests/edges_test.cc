@@ -17,7 +17,8 @@
 
 namespace {
 
-// Twelve numbers: the search runs for a minute and prints all along.
+// Every order of twelve numbers (-r, which keeps to the exhaustive search):
+// the search runs for days and prints all along.
 const char kLongSearch[] = "1 2 3 4 5 6 7 8 9 10 11 12 100\n";
 
 struct Ended {
@@ -34,7 +35,7 @@ std::string read_all(int fd) {
   return text;
 }
 
-// Starts the program with standard input from a file holding input and
+// Starts the program with -r, standard input from a file holding input and
 // standard output on out_fd (closed when out_fd is -1); setup runs in the
 // child before the program starts. Every descriptor of the test is opened
 // close-on-exec, so that the program holds no end of a pipe but its own.
@@ -54,7 +55,7 @@ pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
     }
     dup2(err_fd, 2);
     if (setup) setup();
-    execl(PELLORAN_BINARY, PELLORAN_BINARY, static_cast<char*>(nullptr));
+    execl(PELLORAN_BINARY, PELLORAN_BINARY, "-r", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in_fd);
@@ -84,8 +85,7 @@ Ended run_with_output(int out_fd, void (*setup)() = nullptr) {
 void ignore_sigpipe() { signal(SIGPIPE, SIG_IGN); }
 void default_sigpipe() { signal(SIGPIPE, SIG_DFL); }
 
-// A stop well within this shows that the search did not run on: the search
-// itself takes about a minute.
+// A stop well within this shows that the search did not run on.
 const double kPromptStop = 10.0;
 
 TEST(LostOutput, FullDisk) {
@@ -143,9 +143,12 @@ TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
 
 rlim_t address_space = 0;
 
+// The search under -r never ends by itself: a limit that leaves enough
+// memory would run on, so the alarm ends it as a failure instead.
 void limit_address_space() {
   rlimit limit{address_space, address_space};
   setrlimit(RLIMIT_AS, &limit);
+  alarm(120);
 }
 
 struct Screen {
@@ -170,7 +173,7 @@ Screen run_within(rlim_t bytes, const std::string& input) {
   return {ended, screen};
 }
 
-// Twelve numbers need tables of 8 MiB. Under an address-space limit that
+// The exhaustive search of twelve numbers needs tables of 8 MiB. Under an address-space limit that
 // leaves room for the first groupings but not for those tables, the search
 // finds formulas and then runs out of memory. Where that limit lies depends
 // on the libraries the program maps, so the limit grows until it does.
@@ -181,7 +184,7 @@ TEST(MemoryRunningOut, EndsThroughTheUsualClosing) {
   const std::string started = "Calculation started ****************\n";
   const std::string closing = std::string("Not enough memory.\n") + kClosing;
   for (rlim_t megabytes = 8; megabytes <= 40; megabytes += 2) {
-    Screen run = run_within(megabytes << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n");
+    Screen run = run_within(megabytes << 20, kLongSearch);
     if (run.ended.status == 127 || run.ended.status == 0)
       continue;  // too small to start, or enough
     ASSERT_EQ(run.ended.status, 1) << megabytes << " MiB: " << run.out;
