@@ -169,9 +169,11 @@ bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
 }
 
 // Two order rows that group the numbers the same way give the same trials,
-// so only the first row of each grouping is evaluated. When may_switch, the
-// value search takes over from the next grouping once the budget is spent.
-bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch) {
+// so only the first row of each grouping is evaluated, from the grouping
+// whose row code is from_code on. When may_switch, the value search takes
+// over from the next grouping once the budget is spent.
+bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch,
+                                        uint64_t from_code) {
   int n = static_cast<int>(answers->par().size());
   SubtreeValues* values = &caches_->values;
   values->set_arrangement(answers->par());
@@ -181,14 +183,16 @@ bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch
   std::vector<Grouping>& kept = caches_->groupings;
   if (!kept.empty()) {
     for (size_t g = 0; g < kept.size(); ++g) {
+      if (kept[g].row_code < from_code) continue;
       if (!search.search_grouping(kept[g])) return false;
       spent += operator_rows(n);
       if (spent >= budget && g + 1 < kept.size()) return search_by_value(answers, kept[g + 1].row_code);
     }
     return true;
   }
-  bool keep = n <= kMostNumbersForKeptGroupings;
+  bool keep = n <= kMostNumbersForKeptGroupings && from_code == 0;
   std::vector<int> row = first_grouping_row(n);
+  while (row_code(row) < from_code) next_grouping_row(&row, n);
   do {
     Grouping grouping = make_grouping(row, n, values->limits());
     bool go_on = search.search_grouping(grouping);
@@ -204,19 +208,22 @@ bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch
   return true;
 }
 
-// The value search finds the arrangement's answers first; they go out in
-// the search's order afterwards. Each line is evaluated once more along its
+// The value search finds the arrangement's answers first, from the grouping
+// whose row code is from_code on; they go out in the search's order
+// afterwards. Each line is evaluated once more along its
 // tree before it goes out, so that a fault in the search can never print a
 // wrong line.
 bool FormulaSearch::search_by_value(AnswerSequence* answers, uint64_t from_code) {
   int n = static_cast<int>(answers->par().size());
-  std::vector<FoundFormula> found =
+  std::optional<std::vector<FoundFormula>> found =
       find_by_value(answers->par(), answers->answer(), from_code,
-                    answers->exact_without_division(), choice_.spans);
+                    answers->exact_without_division(), choice_.value);
+  // Answers too many to hold: the exhaustive search writes them as it goes.
+  if (!found) return search_exhaustively(answers, false, from_code);
   GroupingPlan plan;
   uint64_t current = UINT64_MAX;
   try {
-    for (const FoundFormula& formula : found) {
+    for (const FoundFormula& formula : *found) {
       if (formula.row_code != current) {
         if (!answers->print_lines()) return false;
         plan = grouping_plan(tree_of_row(row_of_code(formula.row_code, n), n));

@@ -31,7 +31,7 @@ struct SearchChoice {
   /// root values without reaching it, the value search takes the
   /// remaining groupings.
   uint64_t exhaustive_budget = uint64_t{1} << 31;
-  SpanChoice spans;
+  ValueLimits value;
 };
 
 /// Searches arrangements one after another, keeping what serves the next.
@@ -48,7 +48,7 @@ class FormulaSearch {
 
  private:
   struct Caches;
-  bool search_exhaustively(AnswerSequence* answers, bool may_switch);
+  bool search_exhaustively(AnswerSequence* answers, bool may_switch, uint64_t from_code = 0);
   bool search_by_value(AnswerSequence* answers, uint64_t from_code);
 
   SearchRun* run_;

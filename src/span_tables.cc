@@ -34,14 +34,15 @@ double merged_zero(double value) { return value == 0 ? 0.0 : value; }
 
 // Least significant digit first, 16 bits a digit; a digit that all keys
 // share is skipped, as the low ones are for values that are small integers.
-void sort_by_key(std::vector<Candidate>* items, std::vector<Candidate>* scratch_items) {
+template <typename T, typename Key>
+void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) {
   const int kDigits = 4;
   const uint64_t kBuckets = uint64_t{1} << 16;
   std::vector<uint64_t> counts(kDigits * kBuckets, 0);
-  for (const Candidate& c : *items) {
-    for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((c.key >> (16 * b)) & 0xFFFF)];
+  for (const T& item : *items) {
+    for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((key(item) >> (16 * b)) & 0xFFFF)];
   }
-  std::vector<Candidate>& scratch = *scratch_items;
+  std::vector<T>& scratch = *scratch_items;
   scratch.resize(items->size());  // within the capacity reserved
   for (int b = 0; b < kDigits; ++b) {
     uint64_t* count = &counts[b * kBuckets];
@@ -52,7 +53,7 @@ void sort_by_key(std::vector<Candidate>* items, std::vector<Candidate>* scratch_
       count[d] = offset;
       offset += here;
     }
-    for (const Candidate& c : *items) scratch[count[(c.key >> (16 * b)) & 0xFFFF]++] = c;
+    for (const T& item : *items) scratch[count[(key(item) >> (16 * b)) & 0xFFFF]++] = item;
     items->swap(scratch);
   }
 }
@@ -95,7 +96,7 @@ Derivation SpanTable::derivation(uint32_t d) const {
 SpanTables::SpanTables(const std::vector<double>& par)
     : n_(static_cast<int>(par.size())), tables_(par.size()) {
   for (int lo = 0; lo < n_; ++lo) {
-    SpanTable leaf{{merged_zero(par[lo])}, {0, 1}, {pack(0, kAdd, 0, 0)}};
+    SpanTable leaf{{merged_zero(par[lo])}, true, {0, 1}, {pack(0, kAdd, 0, 0)}};
     tables_[lo].push_back(std::move(leaf));
   }
 }
@@ -110,10 +111,9 @@ uint64_t SpanTables::candidates(int count) const {
   return total;
 }
 
-void SpanTables::grow() {
+void SpanTables::grow(bool derived) {
   int count = longest_ + 1;
-  // Fresh memory costs more than the work done in it: the buffers are
-  // made once, for the largest table of the length, and reused.
+  // The buffers are made once, for the largest table of the length.
   uint64_t most = 0;
   for (int lo = 0; lo + count <= n_; ++lo) {
     uint64_t candidates = 0;
@@ -122,15 +122,21 @@ void SpanTables::grow() {
     }
     most = std::max(most, candidates);
   }
-  found_.reserve(most);
-  sorted_.reserve(most);
-  for (int lo = 0; lo + count <= n_; ++lo) tables_[lo].push_back(build(lo, count));
+  if (derived) {
+    found_.reserve(most);
+    sorted_.reserve(most);
+  } else {
+    keys_.reserve(most);
+    sorted_keys_.reserve(most);
+  }
+  for (int lo = 0; lo + count <= n_; ++lo) {
+    tables_[lo].push_back(derived ? build(lo, count) : build_values(lo, count));
+  }
   longest_ = count;
 }
 
-SpanTable SpanTables::build(int lo, int count) {
-  std::vector<Candidate>& found = found_;
-  found.clear();
+template <typename Emit>
+void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
   for (int left = 1; left < count; ++left) {
     const std::vector<double>& lv = table(lo, left).values;
     const std::vector<double>& rv = table(lo + left, count - left).values;
@@ -139,11 +145,35 @@ SpanTable SpanTables::build(int lo, int count) {
       for (uint32_t li = 0; li < lv.size(); ++li) {
         for (uint32_t ri = 0; ri < rv.size(); ++ri) {
           DoubleResult r = apply_operator(op, lv[li], rv[ri]);
-          if (r.result) found.push_back({key_of(merged_zero(r.num)), pack(left, op, li, ri)});
+          if (r.result) emit(key_of(merged_zero(r.num)), left, op, li, ri);
         }
       }
     }
   }
-  sort_by_key(&found, &sorted_);
-  return table_of_sorted(found);
+}
+
+SpanTable SpanTables::build(int lo, int count) {
+  found_.clear();
+  for_each_candidate(lo, count, [this](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
+    found_.push_back({key, pack(left, op, li, ri)});
+  });
+  sort_by_key(&found_, &sorted_, [](const Candidate& c) { return c.key; });
+  return table_of_sorted(found_);
+}
+
+SpanTable SpanTables::build_values(int lo, int count) {
+  keys_.clear();
+  for_each_candidate(lo, count, [this](uint64_t key, int, Operator, uint32_t, uint32_t) {
+    keys_.push_back(key);
+  });
+  sort_by_key(&keys_, &sorted_keys_, [](uint64_t key) { return key; });
+  SpanTable table;
+  table.derived = false;
+  size_t distinct = 0;
+  for (size_t i = 0; i < keys_.size(); ++i) distinct += i == 0 || keys_[i] != keys_[i - 1];
+  table.values.reserve(distinct);
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (i == 0 || keys_[i] != keys_[i - 1]) table.values.push_back(value_of(keys_[i]));
+  }
+  return table;
 }

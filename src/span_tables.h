@@ -21,6 +21,10 @@ struct Derivation {
 
 struct SpanTable {
   std::vector<double> values;  ///< distinct and ascending; a zero is held as +0
+  /// Whether the derivations are held; the largest tables may hold their
+  /// values alone, and their derivations are then found again from the
+  /// tables of their sides, for the few values that need them.
+  bool derived = true;
   std::vector<uint32_t> starts;  ///< value v's derivations: starts[v] up to starts[v + 1]
   std::vector<uint64_t> derivations;  ///< packed; see derivation()
 
@@ -41,18 +45,25 @@ class SpanTables {
   /// Guarded steps that building the tables of count numbers would try.
   uint64_t candidates(int count) const;
 
-  /// Builds the tables of one more number than the longest so far.
-  void grow();
+  /// Builds the tables of one more number than the longest so far, with
+  /// their derivations or their values alone.
+  void grow(bool derived);
 
   int longest() const { return longest_; }
   const SpanTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:
+  template <typename Emit>
+  void for_each_candidate(int lo, int count, Emit emit) const;
   SpanTable build(int lo, int count);
+  SpanTable build_values(int lo, int count);
 
   int n_;
-  std::vector<Candidate> found_;  ///< reused from table to table: fresh
-  std::vector<Candidate> sorted_;  ///< memory costs more than the work
+  // Reused from table to table: fresh memory costs more than the work.
+  std::vector<Candidate> found_;
+  std::vector<Candidate> sorted_;
+  std::vector<uint64_t> keys_;
+  std::vector<uint64_t> sorted_keys_;
   int longest_ = 1;
   std::vector<std::vector<SpanTable>> tables_;  ///< [lo][count - 1]
 };

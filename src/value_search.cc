@@ -49,12 +49,18 @@ struct Span {
   int count;
 };
 
+// Thrown when the formulas held pass the budget.
+struct TooManyFormulas {};
+
 // Where a query puts the formulas it finds. The root keeps only what the
 // lines need, in the smallest form, since answers can number millions, and
-// drops at once the formulas that surely repeat an earlier line.
+// drops at once the formulas that surely repeat an earlier line. Every
+// formula held counts against the budget.
 struct Sink {
   std::vector<Found>* found = nullptr;
   std::vector<FoundFormula>* formulas = nullptr;
+  uint64_t* held = nullptr;
+  uint64_t budget = 0;
   uint64_t from_code = 0;
   int n = 0;
   bool drop_plain_repeats = false;
@@ -62,11 +68,17 @@ struct Sink {
   void put(Shape shape, double value) const {
     if (found) {
       found->push_back({shape, value});
-      return;
+    } else {
+      if (shape.code < from_code) return;
+      if (drop_plain_repeats && !shape.leans && !has_division(shape.ops, n)) return;
+      formulas->push_back({shape.code, shape.ops});
     }
-    if (shape.code < from_code) return;
-    if (drop_plain_repeats && !shape.leans && !has_division(shape.ops, n)) return;
-    formulas->push_back({shape.code, shape.ops});
+    if (++*held > budget) throw TooManyFormulas{};
+  }
+
+  // A sink for the formulas of one side, counted against the same budget.
+  Sink side(std::vector<Found>* side_found) const {
+    return {side_found, nullptr, held, budget, 0, 0, false};
   }
 };
 
@@ -128,12 +140,10 @@ class Query {
   // sides of each derivation are expanded behind them as scratch, joined,
   // and the scratch dropped.
   void expand(Span span, uint32_t entry, std::vector<Shape>* out) const {
-    const SpanTable& table = tables_.table(span.lo, span.count);
-    for (uint32_t d = table.starts[entry]; d < table.starts[entry + 1]; ++d) {
-      Derivation derivation = table.derivation(d);
+    for_each_derivation(span, entry, [this, span, out](Derivation derivation) {
       if (derivation.left_count == 0) {
         out->push_back(kNumberShape);
-        continue;
+        return;
       }
       Span l{span.lo, derivation.left_count};
       Span r{span.lo + l.count, span.count - l.count};
@@ -150,6 +160,44 @@ class Query {
       }
       out->erase(out->begin() + static_cast<ptrdiff_t>(lefts),
                  out->begin() + static_cast<ptrdiff_t>(end));
+    });
+  }
+
+  // A table of values alone has its entry's derivations found again: the
+  // pairs of its sides' values that give the entry's value.
+  template <typename Visit>
+  void for_each_derivation(Span span, uint32_t entry, Visit visit) const {
+    const SpanTable& table = tables_.table(span.lo, span.count);
+    if (table.derived) {
+      for (uint32_t d = table.starts[entry]; d < table.starts[entry + 1]; ++d) {
+        visit(table.derivation(d));
+      }
+      return;
+    }
+    double value = table.values[entry];
+    for (int left = 1; left < span.count; ++left) {
+      Span l{span.lo, left};
+      Span r{span.lo + left, span.count - left};
+      const std::vector<double>& lv = tables_.table(l.lo, l.count).values;
+      const std::vector<double>& rv = tables_.table(r.lo, r.count).values;
+      bool left_fixed = lv.size() <= rv.size();
+      SortedValues others = tables_.table(left_fixed ? r.lo : l.lo, left_fixed ? r.count : l.count).sorted();
+      const std::vector<double>& fixed = left_fixed ? lv : rv;
+      for (int code = kAdd; code <= kDiv; ++code) {
+        Operator op = static_cast<Operator>(code);
+        Varying side = left_fixed ? Varying::kRight : Varying::kLeft;
+        for (uint32_t x = 0; x < fixed.size(); ++x) {
+          IndexRanges pre = preimage_among(others, op, side, fixed[x], value, value);
+          for (int k = 0; k < pre.count; ++k) {
+            for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
+              uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
+              uint32_t ri = left_fixed ? static_cast<uint32_t>(y) : x;
+              if (!apply_operator(op, lv[li], rv[ri]).result) continue;
+              visit(Derivation{static_cast<uint8_t>(left), op, li, ri});
+            }
+          }
+        }
+      }
     }
   }
 
@@ -167,15 +215,16 @@ class Query {
     bool right = side == Varying::kRight;
     for (uint32_t entry = 0; entry < values.size(); ++entry) {
       double x = values[entry];
+      *sink.held -= ys.size();
       ys.clear();
       if (tabled) {
         IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi);
         for (int k = 0; k < pre.count; ++k) {
-          expand_entries(varying, pre.first[k], pre.last[k], Sink{&ys});
+          expand_entries(varying, pre.first[k], pre.last[k], sink.side(&ys));
         }
       } else {
         Preimage pre = preimage(op, side, x, range.lo, range.hi);
-        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], Sink{&ys});
+        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], sink.side(&ys));
       }
       fixed_shapes.clear();
       for (const Found& y : ys) {
@@ -191,6 +240,7 @@ class Query {
         }
       }
     }
+    *sink.held -= ys.size();
   }
 
   const SpanTables& tables_;
@@ -229,43 +279,53 @@ double searches(const SpanTables& tables, int longest, int lo, int count) {
 }
 
 // Whether tables one number longer pay for themselves. Measured on 11 to
-// 15 numbers, a candidate step of the build costs about four preimage
+// 16 numbers, a candidate step of the build costs about four preimage
 // searches, and searches() counts about a quarter of the searches made, so
-// the two figures compare as they stand; longer tables also make answers
-// cheaper to expand, hence the margin.
-bool worth_growing(const SpanTables& tables, int n, uint64_t budget) {
+// the two figures compare as they stand. Tables with derivations also make
+// answers cheaper to expand, hence their margin; tables of values alone
+// make them dearer.
+bool worth_growing(const SpanTables& tables, int n, const ValueLimits& limits) {
   int longest = tables.longest();
-  double cost = static_cast<double>(tables.candidates(longest + 1));
-  if (cost > static_cast<double>(budget)) return false;
-  return cost + searches(tables, longest + 1, 0, n) < 1.5 * searches(tables, longest, 0, n);
+  uint64_t candidates = tables.candidates(longest + 1);
+  if (candidates > limits.value_budget) return false;
+  double margin = candidates <= limits.derivation_budget ? 1.5 : 1.0;
+  return static_cast<double>(candidates) + searches(tables, longest + 1, 0, n) <
+         margin * searches(tables, longest, 0, n);
 }
 
 // Tables of at least half the numbers, so that one side of every split of
 // a longer span is a table; longer while that pays; never the whole
-// arrangement.
-void grow_tables(SpanTables* tables, int n, const SpanChoice& choice) {
+// arrangement. Tables past the budget for derivations hold values alone.
+void grow_tables(SpanTables* tables, int n, const ValueLimits& limits) {
   int least = (n + 1) / 2;
   int most = std::max(1, n - 1);
-  int wanted = choice.longest > 0 ? std::clamp(choice.longest, least, most) : 0;
+  int wanted = limits.longest > 0 ? std::clamp(limits.longest, least, most) : 0;
   while (tables->longest() < most) {
     if (tables->longest() >= least) {
       if (wanted > 0 && tables->longest() >= wanted) break;
-      if (wanted == 0 && !worth_growing(*tables, n, choice.candidate_budget)) break;
+      if (wanted == 0 && !worth_growing(*tables, n, limits)) break;
     }
-    tables->grow();
+    tables->grow(tables->candidates(tables->longest() + 1) <= limits.derivation_budget);
   }
 }
 
 }  // namespace
 
-std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double answer,
-                                        uint64_t from_code, bool drop_plain_repeats,
-                                        const SpanChoice& choice) {
+std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
+                                                       double answer, uint64_t from_code,
+                                                       bool drop_plain_repeats,
+                                                       const ValueLimits& limits) {
   int n = static_cast<int>(par.size());
   SpanTables tables(par);
-  grow_tables(&tables, n, choice);
+  grow_tables(&tables, n, limits);
   std::vector<FoundFormula> formulas;
-  Query(tables).find({0, n}, {answer, answer}, Sink{nullptr, &formulas, from_code, n, drop_plain_repeats});
+  uint64_t held = 0;
+  Sink root{nullptr, &formulas, &held, limits.formula_budget, from_code, n, drop_plain_repeats};
+  try {
+    Query(tables).find({0, n}, {answer, answer}, root);
+  } catch (const TooManyFormulas&) {
+    return std::nullopt;
+  }
   std::sort(formulas.begin(), formulas.end());
   return formulas;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /// A formula: its grouping's first evaluation-order row as a row code
@@ -15,20 +16,29 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
-/// How long the tabled spans grow.
-struct SpanChoice {
+/// How far the value search may go.
+struct ValueLimits {
   /// Numbers in the longest tabled span, kept between half the numbers and
   /// all but one; 0 chooses it by cost.
   int longest = 0;
-  /// The most candidate steps one length of tables may take to build; each
-  /// holds 40 bytes while its table is built.
-  uint64_t candidate_budget = uint64_t{1} << 24;
+  /// The most candidate steps one length of tables may take to build with
+  /// derivations (40 bytes each while built, 8 kept), and with values alone
+  /// (16 bytes each while built, 8 for each distinct value kept).
+  uint64_t derivation_budget = uint64_t{1} << 24;
+  uint64_t value_budget = uint64_t{1} << 27;
+  /// The most formulas the search may hold at once, found and on the way
+  /// (16 to 40 bytes each). Past it, the search gives way: answers are
+  /// then so many that the exhaustive search, which writes as it goes, is
+  /// the better one.
+  uint64_t formula_budget = uint64_t{1} << 26;
 };
 
 /// Every formula of the numbers par whose guarded value equals answer and
-/// whose row code is at least from_code, in the search's order. With
+/// whose row code is at least from_code, in the search's order; nothing
+/// when they are more than the limits let it hold. With
 /// drop_plain_repeats, those that write no division and do not lean left
 /// are left out: where no value can round they repeat an earlier formula.
-std::vector<FoundFormula> find_by_value(const std::vector<double>& par, double answer,
-                                        uint64_t from_code, bool drop_plain_repeats,
-                                        const SpanChoice& choice);
+std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
+                                                       double answer, uint64_t from_code,
+                                                       bool drop_plain_repeats,
+                                                       const ValueLimits& limits);

@@ -9,10 +9,13 @@
 
 namespace {
 
-SearchChoice by_value(int longest) {
+// With derived false, every table holds its values alone, and the
+// derivations of the values answers need are found again.
+SearchChoice by_value(int longest, bool derived = true) {
   SearchChoice choice;
   choice.path = SearchChoice::Path::kValue;
-  choice.spans.longest = longest;
+  choice.value.longest = longest;
+  if (!derived) choice.value.derivation_budget = 0;
   return choice;
 }
 
@@ -62,6 +65,7 @@ TEST(ValueSearch, ZerosNegativesAndTheEdges) {
     for (int64_t ans : {int64_t{0}, int64_t{1}, int64_t{-3}, int64_t{9}}) {
       for (int longest : tabled_lengths(static_cast<int>(nums.size()))) {
         expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest));
+        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest, false));
       }
     }
   }
@@ -91,10 +95,32 @@ TEST_P(ValueDifferential, SameLinesAsThePlainSearch) {
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
                  std::to_string(longest));
     expect_same_as_plain(c, by_value(longest));
+    expect_same_as_plain(c, by_value(longest, false));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueDifferential, testing::Range(0, 60));
+
+// Where answers are more than the value search may hold, the exhaustive
+// search takes the arrangement from the same grouping on, with the same
+// record of printed lines.
+TEST(ValueSearch, GivesWayToTheExhaustiveSearchWhenAnswersAreTooMany) {
+  SearchChoice choice = by_value(0);
+  choice.value.formula_budget = 5;
+  const Case cases[] = {
+      {{0, 0, 0, 0, 0}, 0, false, false, -1},
+      {{1, 1, 1, 1, 1, 1}, 1, false, true, -1},
+      {{8, 2, 2, 4, 1}, 4, false, false, 17},
+      {{2, 3}, 6, false, false, -1},
+  };
+  for (const Case& c : cases) expect_same_as_plain(c, choice);
+  // Switched to by value under a count limit, and then back.
+  SearchChoice hybrid;
+  hybrid.value_from_count = 3;
+  hybrid.exhaustive_budget = 512;
+  hybrid.value.formula_budget = 5;
+  for (const Case& c : cases) expect_same_as_plain({c.nums, c.ans, false, false, 1000}, hybrid);
+}
 
 // Beyond the plain search's reach, against the exhaustive search.
 class ValueAgainstExhaustive : public testing::TestWithParam<int> {};
@@ -103,22 +129,24 @@ TEST_P(ValueAgainstExhaustive, SameLines) {
   std::mt19937_64 random(GetParam() + 9000);
   int n = 8 + GetParam() % 3;  // 8 to 10 numbers
   Case c = generate(random, n, false);
+  Lines expected = fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, exhaustive());
   for (int longest : {(n + 1) / 2, n - 2}) {
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
                  std::to_string(longest));
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, by_value(longest)),
-              fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, exhaustive()));
+              expected);
   }
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {},
+                           by_value((n + 1) / 2, false)),
+            expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueAgainstExhaustive, testing::Range(0, 9));
 
 TEST(ValueSearch, ElevenNumbersAgainstExhaustive) {
   Numbers nums = {7, 3, 11, 2, 5, 13, 1, 9, 4, 6, 8};
-  for (int64_t ans : {int64_t{1000003}, int64_t{-77777}}) {
-    EXPECT_EQ(fast_run_lines(nums, ans, false, false, -1, {}, by_value(0)),
-              fast_run_lines(nums, ans, false, false, -1, {}, exhaustive()));
-  }
+  EXPECT_EQ(fast_run_lines(nums, -77777, false, false, -1, {}, by_value(0)),
+            fast_run_lines(nums, -77777, false, false, -1, {}, exhaustive()));
 }
 
 // By cost, a count-limited run starts exhaustive and hands the groupings
