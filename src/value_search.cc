@@ -1,6 +1,7 @@
 #include "value_search.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "arith.h"
@@ -84,7 +85,7 @@ struct Sink {
 
 class Query {
  public:
-  explicit Query(const SpanTables& tables) : tables_(tables) {}
+  explicit Query(const SpanTables& tables) : tables_(tables), scratch_(2 * kMaxNumbers) {}
 
   // The formulas of the span whose guarded value lies in [lo, hi].
   void find(Span span, ValueRange range, const Sink& sink) const {
@@ -136,30 +137,26 @@ class Query {
     }
   }
 
-  // Appends the formulas of a table entry, from its derivations. The two
-  // sides of each derivation are expanded behind them as scratch, joined,
-  // and the scratch dropped.
-  void expand(Span span, uint32_t entry, std::vector<Shape>* out) const {
-    for_each_derivation(span, entry, [this, span, out](Derivation derivation) {
+  // Appends the formulas of a table entry, from its derivations: the two
+  // sides of each derivation are expanded into scratch kept per depth of
+  // the expansion, then joined.
+  void expand(Span span, uint32_t entry, std::vector<Shape>* out, size_t depth = 0) const {
+    for_each_derivation(span, entry, [this, span, out, depth](Derivation derivation) {
       if (derivation.left_count == 0) {
         out->push_back(kNumberShape);
         return;
       }
       Span l{span.lo, derivation.left_count};
       Span r{span.lo + l.count, span.count - l.count};
-      size_t lefts = out->size();
-      expand(l, derivation.left, out);
-      size_t rights = out->size();
-      expand(r, derivation.right, out);
-      size_t end = out->size();
-      for (size_t i = lefts; i < rights; ++i) {
-        for (size_t j = rights; j < end; ++j) {
-          Shape joined = join((*out)[i], derivation.op, (*out)[j], r.count);
-          out->push_back(joined);
-        }
+      std::vector<Shape>& lefts = scratch_[2 * depth];
+      std::vector<Shape>& rights = scratch_[2 * depth + 1];
+      lefts.clear();
+      expand(l, derivation.left, &lefts, depth + 1);
+      rights.clear();
+      expand(r, derivation.right, &rights, depth + 1);
+      for (Shape a : lefts) {
+        for (Shape b : rights) out->push_back(join(a, derivation.op, b, r.count));
       }
-      out->erase(out->begin() + static_cast<ptrdiff_t>(lefts),
-                 out->begin() + static_cast<ptrdiff_t>(end));
     });
   }
 
@@ -244,6 +241,8 @@ class Query {
   }
 
   const SpanTables& tables_;
+  /// Two per depth of an expansion, which is less than the count of numbers.
+  mutable std::vector<std::vector<Shape>> scratch_;
 };
 
 // Distinct values of a span: counted where its table is built, else
@@ -319,6 +318,12 @@ std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>
   SpanTables tables(par);
   grow_tables(&tables, n, limits);
   std::vector<FoundFormula> formulas;
+  // Room for all the formulas the budget lets the search hold, so that
+  // they are never copied as they grow: address space only, until filled.
+  try {
+    formulas.reserve(limits.formula_budget);
+  } catch (const std::bad_alloc&) {
+  }
   uint64_t held = 0;
   Sink root{nullptr, &formulas, &held, limits.formula_budget, from_code, n, drop_plain_repeats};
   try {
