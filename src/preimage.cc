@@ -93,7 +93,8 @@ uint64_t first_true(KeyRange range, uint64_t guess, Pred pred) {
   return above;
 }
 
-// The y that algebra says gives v: where the search starts.
+// The y that algebra says gives v: where the search starts. A zero divisor
+// gives NaN, which starts the search in the middle.
 double inverse_guess(Operator op, Varying side, double x, double v) {
   bool right = side == Varying::kRight;
   switch (op) {
@@ -102,11 +103,11 @@ double inverse_guess(Operator op, Varying side, double x, double v) {
     case kSub:
       return right ? x - v : v + x;
     case kMul:
-      return v / x;
+      return divide(v, x);
     case kDiv:
       break;
   }
-  return right ? x / v : v * x;
+  return right ? divide(x, v) : v * x;
 }
 
 bool increasing(Operator op, Varying side, double x) {

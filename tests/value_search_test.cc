@@ -35,6 +35,20 @@ std::vector<int> tabled_lengths(int n) {
   return lengths;
 }
 
+// The plain search's lines, computed once, against the value search at
+// every tabled length, with derivations and with values alone.
+void expect_every_length_as_plain(const Case& c) {
+  Lines expected = reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count);
+  for (int longest : tabled_lengths(static_cast<int>(c.nums.size()))) {
+    for (bool derived : {true, false}) {
+      SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
+                               by_value(longest, derived)),
+                expected);
+    }
+  }
+}
+
 TEST(ValueSearch, WorkedExamples) {
   const Case cases[] = {
       {{1, 2, 3}, 6, false, false, -1},
@@ -49,11 +63,7 @@ TEST(ValueSearch, WorkedExamples) {
       {{-2, -3}, 1, false, true, -1},
       {{1, 2, 3, 4}, 10, false, false, -1},
   };
-  for (const Case& c : cases) {
-    for (int longest : tabled_lengths(static_cast<int>(c.nums.size()))) {
-      expect_same_as_plain(c, by_value(longest));
-    }
-  }
+  for (const Case& c : cases) expect_every_length_as_plain(c);
 }
 
 // Zeros of both signs in every place, as numbers and as results (0×-3 is
@@ -63,10 +73,7 @@ TEST(ValueSearch, ZerosNegativesAndTheEdges) {
                            {0, -2, 5, 0, -2, 0}, {3, 0, -3, 0, 0, 3}};
   for (const Numbers& nums : zeros) {
     for (int64_t ans : {int64_t{0}, int64_t{1}, int64_t{-3}, int64_t{9}}) {
-      for (int longest : tabled_lengths(static_cast<int>(nums.size()))) {
-        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest));
-        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest, false));
-      }
+      expect_every_length_as_plain({nums, ans, false, false, -1});
     }
   }
   const Numbers edges[] = {{INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX},
@@ -75,9 +82,7 @@ TEST(ValueSearch, ZerosNegativesAndTheEdges) {
                            {3037000499, 3037000499, 3037000499, 2, 7}};
   for (const Numbers& nums : edges) {
     for (int64_t ans : {INT64_MAX, INT64_MIN, int64_t{0}, int64_t{1}, nums[0]}) {
-      for (int longest : tabled_lengths(static_cast<int>(nums.size()))) {
-        expect_same_as_plain({nums, ans, false, false, -1}, by_value(longest));
-      }
+      expect_every_length_as_plain({nums, ans, false, false, -1});
     }
   }
 }
@@ -91,12 +96,8 @@ TEST_P(ValueDifferential, SameLinesAsThePlainSearch) {
   bool rand_flag = n <= 4 && GetParam() % 4 == 0;
   Case c = generate(random, n, rand_flag);
   if (n == 7 && c.max_count < 0) c.max_count = 200;  // keeps the plain search short
-  for (int longest : tabled_lengths(n)) {
-    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
-                 std::to_string(longest));
-    expect_same_as_plain(c, by_value(longest));
-    expect_same_as_plain(c, by_value(longest, false));
-  }
+  SCOPED_TRACE("seed " + std::to_string(GetParam()));
+  expect_every_length_as_plain(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueDifferential, testing::Range(0, 60));
