@@ -151,12 +151,46 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
   if (first < end) out->ranges[out->count++] = {value_of(first), value_of(end - 1)};
 }
 
-// The same search over the entries a..b-1 of sorted values: a binary search
-// for the first entry in reach, then a gallop for the last, since ranges
-// are mostly empty or a few entries long.
+// The first index of a..b-1 where holds fails, holds being true and then
+// false along it; b when it never fails. Gallops from start to bracket it
+// in [lo, hi], then halves.
+template <typename Holds>
+size_t first_after(size_t a, size_t b, size_t start, Holds holds) {
+  size_t lo = a;
+  size_t hi = b;
+  size_t step = 1;
+  if (holds(start)) {
+    lo = start + 1;
+    while (b - start > step && holds(start + step)) {
+      lo = start + step + 1;
+      step *= 2;
+    }
+    if (b - start > step) hi = start + step;
+  } else {
+    hi = start;
+    while (start - a >= step && !holds(start - step)) {
+      hi = start - step;
+      step *= 2;
+    }
+    if (start - a >= step) lo = start - step + 1;
+  }
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (holds(mid)) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// The same search over the entries a..b-1 of sorted values: a gallop from
+// the hint for the first entry in reach, then one from there for the last,
+// since ranges are mostly empty or a few entries long.
 template <typename Step>
 void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, double lo, double hi,
-                     IndexRanges* out) {
+                     size_t* hint, IndexRanges* out) {
   if (a >= b) return;
   double low_end = step(v[up ? a : b - 1]);
   double high_end = step(v[up ? b - 1 : a]);
@@ -166,57 +200,31 @@ void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, do
     double r = step(v[i]);
     return r >= lo && r <= hi;
   };
-  size_t first = a;
-  for (size_t count = b - a; count > 0;) {
-    size_t half = count / 2;
-    if (before(first + half)) {
-      first += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
+  size_t first = first_after(a, b, std::clamp(*hint, a, b - 1), before);
+  *hint = first;
   if (first == b || !within(first)) return;
-  size_t inside = first;  // within holds here
-  size_t step_size = 1;
-  size_t outside = b;  // within fails here, or outside == b
-  while (inside + step_size < b) {
-    if (!within(inside + step_size)) {
-      outside = inside + step_size;
-      break;
-    }
-    inside += step_size;
-    step_size *= 2;
-  }
-  while (outside - inside > 1) {
-    size_t mid = inside + (outside - inside) / 2;
-    if (within(mid)) {
-      inside = mid;
-    } else {
-      outside = mid;
-    }
-  }
   out->first[out->count] = first;
-  out->last[out->count] = inside + 1;
+  out->last[out->count] = first_after(first, b, first, within);
   ++out->count;
 }
 
 }  // namespace
 
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
-                           double lo, double hi) {
+                           double lo, double hi, SearchHints* hints) {
   IndexRanges out;
   auto step = [op, side, x](double y) {
     return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
   };
   bool up = increasing(op, side, x);
   if (op != kDiv) {
-    add_index_range(values.values, 0, values.size, up, step, lo, hi, &out);
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
   } else if (side == Varying::kRight) {
-    add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &out);
-    add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &out);
+    add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &hints->at[0], &out);
+    add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &hints->at[1],
+                    &out);
   } else if (x != 0) {
-    add_index_range(values.values, 0, values.size, up, step, lo, hi, &out);
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
   }
   return out;
 }

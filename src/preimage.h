@@ -40,10 +40,17 @@ struct IndexRanges {
   int count = 0;
 };
 
+/// Where the last search among the same values ended, per side of zero:
+/// the next one starts there. Searches for x in ascending order find their
+/// ranges near each other.
+struct SearchHints {
+  size_t at[2] = {0, 0};
+};
+
 /// The entries y of values for which the plain IEEE step lands in
 /// [lo, hi], as preimage() would give them.
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
-                           double lo, double hi);
+                           double lo, double hi, SearchHints* hints);
 
 /// The plain IEEE step.
 inline double plain_step(Operator op, double a, double b) {

@@ -183,8 +183,9 @@ class Query {
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         Varying side = left_fixed ? Varying::kRight : Varying::kLeft;
+        SearchHints hints;
         for (uint32_t x = 0; x < fixed.size(); ++x) {
-          IndexRanges pre = preimage_among(others, op, side, fixed[x], value, value);
+          IndexRanges pre = preimage_among(others, op, side, fixed[x], value, value, &hints);
           for (int k = 0; k < pre.count; ++k) {
             for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
               uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
@@ -209,13 +210,14 @@ class Query {
     if (tabled) others = tables_.table(varying.lo, varying.count).sorted();
     std::vector<Found> ys;
     std::vector<Shape> fixed_shapes;
+    SearchHints hints;
     bool right = side == Varying::kRight;
     for (uint32_t entry = 0; entry < values.size(); ++entry) {
       double x = values[entry];
       *sink.held -= ys.size();
       ys.clear();
       if (tabled) {
-        IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi);
+        IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
         for (int k = 0; k < pre.count; ++k) {
           expand_entries(varying, pre.first[k], pre.last[k], sink.side(&ys));
         }
