@@ -85,10 +85,11 @@ struct Sink {
 
 class Query {
  public:
-  explicit Query(const SpanTables& tables) : tables_(tables), scratch_(2 * kMaxNumbers) {}
+  explicit Query(const SpanTables& tables)
+      : tables_(tables), found_(kMaxNumbers), scratch_(2 * kMaxNumbers) {}
 
   // The formulas of the span whose guarded value lies in [lo, hi].
-  void find(Span span, ValueRange range, const Sink& sink) const {
+  void find(Span span, ValueRange range, const Sink& sink, size_t depth = 0) const {
     if (span.count <= tables_.longest()) {
       find_in_table(span, range, sink);
       return;
@@ -99,9 +100,9 @@ class Query {
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         if (fixes_left(l, r)) {
-          find_pairs(op, l, Varying::kRight, r, range, sink);
+          find_pairs(op, l, Varying::kRight, r, range, sink, depth);
         } else {
-          find_pairs(op, r, Varying::kLeft, l, range, sink);
+          find_pairs(op, r, Varying::kLeft, l, range, sink, depth);
         }
       }
     }
@@ -203,12 +204,13 @@ class Query {
   // exact preimage of the range; each pair found is checked once more
   // with the guarded operation, which the preimage leaves out.
   void find_pairs(Operator op, Span fixed, Varying side, Span varying, ValueRange range,
-                  const Sink& sink) const {
+                  const Sink& sink, size_t depth) const {
     const std::vector<double>& values = tables_.table(fixed.lo, fixed.count).values;
     bool tabled = varying.count <= tables_.longest();
     SortedValues others{};
     if (tabled) others = tables_.table(varying.lo, varying.count).sorted();
-    std::vector<Found> ys;
+    std::vector<Found>& ys = found_[depth];
+    ys.clear();
     std::vector<Shape> fixed_shapes;
     SearchHints hints;
     bool right = side == Varying::kRight;
@@ -223,7 +225,9 @@ class Query {
         }
       } else {
         Preimage pre = preimage(op, side, x, range.lo, range.hi);
-        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], sink.side(&ys));
+        for (int k = 0; k < pre.count; ++k) {
+          find(varying, pre.ranges[k], sink.side(&ys), depth + 1);
+        }
       }
       fixed_shapes.clear();
       for (const Found& y : ys) {
@@ -243,7 +247,10 @@ class Query {
   }
 
   const SpanTables& tables_;
-  /// Two per depth of an expansion, which is less than the count of numbers.
+  // Scratch kept for the whole query, so that it grows once: the formulas
+  // of the other side, one list per depth of the query, and two lists per
+  // depth of an expansion. Neither depth reaches the count of numbers.
+  mutable std::vector<std::vector<Found>> found_;
   mutable std::vector<std::vector<Shape>> scratch_;
 };
 
