@@ -77,7 +77,7 @@ std::string value_search_lines(const Search& s, int longest) {
                 }};
   SearchChoice choice;
   choice.path = SearchChoice::Path::kValue;
-  choice.value.longest = longest;
+  choice.value.tables.longest = longest;
   search_arrangements(s.nums, s.rand_flag, &run, {}, choice);
   return lines;
 }

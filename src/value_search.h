@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "table_length.h"
+
 /// A formula: its grouping's first evaluation-order row as a row code
 /// (grouping.h), and its operator row.
 struct FoundFormula {
@@ -18,14 +20,7 @@ struct FoundFormula {
 
 /// How far the value search may go.
 struct ValueLimits {
-  /// Numbers in the longest tabled span, kept between half the numbers and
-  /// all but one; 0 chooses it by cost.
-  int longest = 0;
-  /// The most candidate steps one length of tables may take to build with
-  /// derivations (40 bytes each while built, 8 kept), and with values alone
-  /// (16 bytes each while built, 8 for each distinct value kept).
-  uint64_t derivation_budget = uint64_t{1} << 24;
-  uint64_t value_budget = uint64_t{1} << 27;
+  TableLimitsByValue tables;
   /// The most formulas the search may hold at once, found and on the way
   /// (16 to 40 bytes each). Past it, the search gives way: answers are
   /// then so many that the exhaustive search, which writes as it goes, is

@@ -14,8 +14,8 @@ namespace {
 SearchChoice by_value(int longest, bool derived = true) {
   SearchChoice choice;
   choice.path = SearchChoice::Path::kValue;
-  choice.value.longest = longest;
-  if (!derived) choice.value.derivation_budget = 0;
+  choice.value.tables.longest = longest;
+  if (!derived) choice.value.tables.derivation_budget = 0;
   return choice;
 }
 
