@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arrangements.h"
+#include "line_count.h"
 #include "operator_row.h"
 #include "reference_search.h"
 #include "run.h"
@@ -26,39 +27,17 @@ struct Input {
   bool with_plain;
 };
 
-struct Outcome {
-  double seconds;
-  uint64_t lines;
-  uint64_t checksum;  // order-sensitive, so both searches must agree line for line
-};
-
-uint64_t mix(uint64_t h, std::string_view line) {
-  for (char c : line) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return h * 31 + 7;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 Outcome run_fast(const Input& input) {
-  Outcome outcome{0, 0, 14695981039346656037ull};
+  Outcome outcome;
   auto start = std::chrono::steady_clock::now();
-  SearchRun run{input.ans, false, -1, [&outcome](std::string_view lines) {
-                  for (size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
-                    outcome.checksum = mix(outcome.checksum, lines.substr(0, end));
-                    ++outcome.lines;
-                    lines.remove_prefix(end + 1);
-                  }
-                  return true;
-                }};
+  SearchRun run{input.ans, false, -1, counting_printer(&outcome)};
   search_arrangements(input.nums, input.rand_flag, &run);
   outcome.seconds = seconds_since(start);
   return outcome;
 }
 
 Outcome run_plain(const Input& input) {
-  Outcome outcome{0, 0, 14695981039346656037ull};
+  Outcome outcome;
   auto start = std::chrono::steady_clock::now();
   for (const std::string& line :
        reference_run_lines(input.nums, input.ans, input.rand_flag, false, -1)) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_count.h"
 #include "run.h"
 
 namespace {
@@ -22,33 +23,14 @@ struct Input {
   bool with_exhaustive;
 };
 
-struct Outcome {
-  double seconds;
-  uint64_t lines;
-  uint64_t checksum;  // order-sensitive, so both searches must agree line for line
-};
-
-uint64_t mix(uint64_t h, std::string_view line) {
-  for (char c : line) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-  return h * 31 + 7;
-}
-
 Outcome run_search(const Input& input, SearchChoice::Path path) {
-  Outcome outcome{0, 0, 14695981039346656037ull};
+  Outcome outcome;
   auto start = std::chrono::steady_clock::now();
-  SearchRun run{input.ans, false, -1, [&outcome](std::string_view lines) {
-                  for (size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
-                    outcome.checksum = mix(outcome.checksum, lines.substr(0, end));
-                    ++outcome.lines;
-                    lines.remove_prefix(end + 1);
-                  }
-                  return true;
-                }};
+  SearchRun run{input.ans, false, -1, counting_printer(&outcome)};
   SearchChoice choice;
   choice.path = path;
   search_arrangements(input.nums, false, &run, {}, choice);
-  outcome.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  outcome.seconds = seconds_since(start);
   return outcome;
 }
 

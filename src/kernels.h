@@ -43,3 +43,18 @@ uint64_t answer_mask(Varying side, Operator op, double fixed, const double* vary
 inline double divide(double a, double b) {
   return b == 0.0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
 }
+
+/// The plain IEEE step of an operator, a zero divisor giving NaN.
+inline double plain_step(Operator op, double a, double b) {
+  switch (op) {
+    case kAdd:
+      return a + b;
+    case kSub:
+      return a - b;
+    case kMul:
+      return a * b;
+    case kDiv:
+      break;
+  }
+  return divide(a, b);
+}

@@ -51,18 +51,3 @@ struct SearchHints {
 /// [lo, hi], as preimage() would give them.
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
                            double lo, double hi, SearchHints* hints);
-
-/// The plain IEEE step.
-inline double plain_step(Operator op, double a, double b) {
-  switch (op) {
-    case kAdd:
-      return a + b;
-    case kSub:
-      return a - b;
-    case kMul:
-      return a * b;
-    case kDiv:
-      break;
-  }
-  return a / b;
-}

@@ -7,19 +7,6 @@
 
 namespace {
 
-double plain(Operator op, double a, double b) {
-  switch (op) {
-    case kAdd:
-      return a + b;
-    case kSub:
-      return a - b;
-    case kMul:
-      return a * b;
-    default:
-      return divide(a, b);
-  }
-}
-
 // Values with the answer 6 reachable at chosen places only, so that a mask
 // bit out of place or a lane left out shows.
 std::vector<double> values(uint64_t len) {
@@ -42,7 +29,7 @@ TEST(Kernels, AnswerMasksAtBlockEdges) {
       for (Operator op : {kAdd, kSub, kMul, kDiv}) {
         uint64_t expected = 0;
         for (uint64_t i = 0; i < len; ++i) {
-          double r = side == Varying::kRight ? plain(op, 3.0, v[i]) : plain(op, v[i], 3.0);
+          double r = side == Varying::kRight ? plain_step(op, 3.0, v[i]) : plain_step(op, v[i], 3.0);
           expected |= uint64_t{r == answer} << i;
         }
         EXPECT_EQ(answer_mask(side, op, 3.0, v.data(), len, answer), expected)
@@ -72,14 +59,14 @@ TEST(Kernels, CombineMatchesThePlainOperationsAtEveryLength) {
     for (uint64_t i = 0; i < len; ++i) {
       for (Operator op : {kAdd, kSub, kMul, kDiv}) {
         for (uint64_t j = 0; j < 3; ++j) {
-          EXPECT_TRUE(same(out[(i * 4 + op) * 3 + j], plain(op, l[i], r[j])));
+          EXPECT_TRUE(same(out[(i * 4 + op) * 3 + j], plain_step(op, l[i], r[j])));
         }
       }
     }
     std::vector<double> single(4 * len);
     ASSERT_TRUE(combine_single_right(l.data(), len, -1.0, single.data()));
     for (uint64_t i = 0; i < 4 * len; ++i) {
-      EXPECT_TRUE(same(single[i], plain(static_cast<Operator>(i % 4), l[i / 4], -1.0)));
+      EXPECT_TRUE(same(single[i], plain_step(static_cast<Operator>(i % 4), l[i / 4], -1.0)));
     }
   }
 }
