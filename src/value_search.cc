@@ -6,6 +6,7 @@
 
 #include "arith.h"
 #include "formula.h"
+#include "operator_row.h"
 #include "preimage.h"
 #include "span_tables.h"
 #include "written_alike.h"
@@ -264,10 +265,11 @@ std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>
   SpanTables tables(par);
   grow_tables(&tables, n, limits.tables);
   std::vector<FoundFormula> formulas;
-  // Room for all the formulas the budget lets the search hold, so that
-  // they are never copied as they grow: address space only, until filled.
+  // Room for as many formulas as n numbers have operator rows under four
+  // groupings, within the budget, so that the answers of a long input are
+  // seldom copied as they grow: address space only, until filled.
   try {
-    formulas.reserve(limits.formula_budget);
+    formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)));
   } catch (const std::bad_alloc&) {
   }
   uint64_t held = 0;
