@@ -46,7 +46,8 @@ uint64_t guess_key(double guess, KeyRange range) {
 
 // The first key of the range where pred holds, pred being false and then
 // true along the range; last + 1 when it never holds. Gallops away from
-// the guess, then halves.
+// the guess, then halves. Keys here are also indices of sorted values: when
+// first is 0, first - 1 wraps, and the unsigned differences still hold.
 template <typename Pred>
 uint64_t first_true(KeyRange range, uint64_t guess, Pred pred) {
   uint64_t below;  // pred fails here, or below == first - 1
@@ -151,40 +152,6 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
   if (first < end) out->ranges[out->count++] = {value_of(first), value_of(end - 1)};
 }
 
-// The first index of a..b-1 where holds fails, holds being true and then
-// false along it; b when it never fails. Gallops from start to bracket it
-// in [lo, hi], then halves.
-template <typename Holds>
-size_t first_after(size_t a, size_t b, size_t start, Holds holds) {
-  size_t lo = a;
-  size_t hi = b;
-  size_t step = 1;
-  if (holds(start)) {
-    lo = start + 1;
-    while (b - start > step && holds(start + step)) {
-      lo = start + step + 1;
-      step *= 2;
-    }
-    if (b - start > step) hi = start + step;
-  } else {
-    hi = start;
-    while (start - a >= step && !holds(start - step)) {
-      hi = start - step;
-      step *= 2;
-    }
-    if (start - a >= step) lo = start - step + 1;
-  }
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    if (holds(mid)) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
-}
-
 // The same search over the entries a..b-1 of sorted values: a gallop from
 // the hint for the first entry in reach, then one from there for the last,
 // since ranges are mostly empty or a few entries long.
@@ -200,11 +167,13 @@ void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, do
     double r = step(v[i]);
     return r >= lo && r <= hi;
   };
-  size_t first = first_after(a, b, std::clamp(*hint, a, b - 1), before);
+  KeyRange entries{a, b - 1};
+  size_t first =
+      first_true(entries, std::clamp(*hint, a, b - 1), [&](uint64_t i) { return !before(i); });
   *hint = first;
   if (first == b || !within(first)) return;
   out->first[out->count] = first;
-  out->last[out->count] = first_after(first, b, first, within);
+  out->last[out->count] = first_true({first, b - 1}, first, [&](uint64_t i) { return !within(i); });
   ++out->count;
 }
 
