@@ -47,12 +47,14 @@ DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<
   return node_value(tree, tree.root, ope_index, par);
 }
 
-AnswerSequence::AnswerSequence(SearchRun* run, const std::vector<int64_t>& par)
-    : run_(run),
+AnswerJudge::AnswerJudge(const SearchRun& run, const std::vector<int64_t>& par,
+                         uint64_t arrangement)
+    : arrangement_(arrangement),
+      com_flag_(run.com_flag),
       numbers_(number_texts(par)),
       par_(par.begin(), par.end()),
-      answer_(static_cast<double>(run->ans)),
-      answer_suffix_(integer_text(run->ans)),
+      answer_(static_cast<double>(run.ans)),
+      answer_suffix_(integer_text(run.ans)),
       exact_without_division_(products_stay_exact(par_)) {
   answer_suffix_.insert(answer_suffix_.begin(), '=');
   answer_suffix_ += '\n';
@@ -60,26 +62,47 @@ AnswerSequence::AnswerSequence(SearchRun* run, const std::vector<int64_t>& par)
 
 // A formula repeats a printed line when the first grouping written alike is
 // an earlier one and an answer too. When that one is no answer, a grouping
-// between the two may be: then the record decides.
-bool AnswerSequence::is_repeat(const GroupingPlan& grouping, uint64_t ope_index) {
-  if (leans_left(grouping.lean, ope_index)) return false;
-  // Without divisions a grouping leans left exactly when it is the first
-  // written alike, and where no value can round, every grouping written
-  // alike gives the same value: the first is an answer too.
-  if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
-    return true;
+// between the two may be: then the record decides, in the sequence.
+bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, AnswerBatch* batch) {
+  bool recorded = false;
+  FormulaKey key{};
+  if (!leans_left(grouping.lean, ope_index)) {
+    // Without divisions a grouping leans left exactly when it is the first
+    // written alike, and where no value can round, every grouping written
+    // alike gives the same value: the first is an answer too.
+    if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
+      return false;
+    }
+    DoubleResult value = first_written_alike(grouping.tree, ope_index, par_, &first_);
+    if (!same_grouping(first_, grouping.tree)) {
+      if (value.result && value.num == answer_) return false;
+      recorded = true;
+      key = formula_key(grouping.keys, ope_index);
+    }
   }
-  DoubleResult value = first_written_alike(grouping.tree, ope_index, par_, &first_);
-  if (same_grouping(first_, grouping.tree)) return false;
-  if (value.result && value.num == answer_) return true;
-  return !insert_key(&printed_, formula_key(grouping.keys, ope_index));
+  batch->text += formula_text(grouping.tree, numbers_, ope_index, com_flag_);
+  batch->text += answer_suffix_;
+  batch->lines.push_back({batch->text.size(), recorded, key});
+  return true;
 }
 
-bool AnswerSequence::take(const GroupingPlan& grouping, uint64_t ope_index) {
-  lines_ += formula_text(grouping.tree, numbers_, ope_index, run_->com_flag);
-  lines_ += answer_suffix_;
-  if (run_->max_count > 0) --run_->max_count;
-  return run_->max_count != 0;
+bool AnswerSequence::take(const AnswerBatch& batch) {
+  if (batch.arrangement != arrangement_) {
+    arrangement_ = batch.arrangement;
+    printed_ = {};
+  }
+  size_t begin = 0;
+  for (const AnswerBatch::Line& line : batch.lines) {
+    size_t start = begin;
+    begin = line.end;
+    if (line.recorded && !insert_key(&printed_, line.key)) continue;
+    lines_.append(batch.text, start, line.end - start);
+    if (run_->max_count > 0 && --run_->max_count == 0) {
+      print_lines();
+      return false;
+    }
+  }
+  return print_lines();
 }
 
 bool AnswerSequence::print_lines() {

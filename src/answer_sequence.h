@@ -38,26 +38,36 @@ GroupingPlan grouping_plan(Tree tree);
 /// The guarded value of the tree's formula under the operator row.
 DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par);
 
-/// The answers of one arrangement.
-class AnswerSequence {
+/// A run of answers judged apart from the lines before them, in the
+/// search's order: the piece of the answer sequence one scan hands on.
+struct AnswerBatch {
+  struct Line {
+    size_t end;     ///< where its text ends in text
+    bool recorded;  ///< whether the record of printed formulas decides it
+    FormulaKey key;
+  };
+  uint64_t arrangement = 0;  ///< numbers the arrangements of a run
+  std::string text;          ///< the lines, back to back
+  std::vector<Line> lines;
+
+  bool empty() const { return lines.empty(); }
+  size_t bytes() const { return text.capacity() + lines.capacity() * sizeof(Line); }
+};
+
+/// Judges the answers of one arrangement, each apart from the others:
+/// whether it surely repeats an earlier line, and if not, its line. Every
+/// thread has its own.
+class AnswerJudge {
  public:
-  AnswerSequence(SearchRun* run, const std::vector<int64_t>& par);
+  AnswerJudge(const SearchRun& run, const std::vector<int64_t>& par, uint64_t arrangement);
 
-  /// Takes the next answer; false once the count limit is used up.
-  bool report(const GroupingPlan& grouping, uint64_t ope_index) {
-    return is_repeat(grouping, ope_index) || take(grouping, ope_index);
-  }
+  /// Adds the answer's line to batch, unless it surely repeats an earlier
+  /// line; returns whether it did.
+  bool judge(const GroupingPlan& grouping, uint64_t ope_index, AnswerBatch* batch);
 
-  /// Whether the next answer repeats a line already written; when it does
-  /// not, it counts as written from here on.
-  bool is_repeat(const GroupingPlan& grouping, uint64_t ope_index);
-
-  /// Takes the next answer, known not to repeat; false once the count
-  /// limit is used up.
-  bool take(const GroupingPlan& grouping, uint64_t ope_index);
-
-  /// Writes the lines taken since the last call; false when output is lost.
-  bool print_lines();
+  uint64_t arrangement() const { return arrangement_; }
+  /// A batch for this arrangement's answers.
+  AnswerBatch batch() const { return AnswerBatch{arrangement_, {}, {}}; }
 
   /// The values of the arrangement's numbers.
   const std::vector<double>& par() const { return par_; }
@@ -66,15 +76,34 @@ class AnswerSequence {
   bool exact_without_division() const { return exact_without_division_; }
 
  private:
-  SearchRun* run_;
+  uint64_t arrangement_;
+  bool com_flag_;
   std::vector<std::string> numbers_;  ///< as written in formulas
   std::vector<double> par_;
   double answer_;
   std::string answer_suffix_;
   bool exact_without_division_;
-  /// Printed formulas that an earlier grouping writes alike without giving
-  /// the answer: only a record tells their repeats.
-  FormulaKeySet printed_;
   Tree first_;  ///< scratch for the first grouping written alike
+};
+
+/// The answer sequence of a run: batches go in, in the search's order;
+/// there the repeats that only a record tells are dropped, the count limit
+/// is counted down and the lines are written. One thread feeds it.
+class AnswerSequence {
+ public:
+  explicit AnswerSequence(SearchRun* run) : run_(run) {}
+
+  /// False once the search must stop: the count limit used up, or the
+  /// output lost.
+  bool take(const AnswerBatch& batch);
+
+ private:
+  bool print_lines();
+
+  SearchRun* run_;
+  uint64_t arrangement_ = UINT64_MAX;
+  /// Printed formulas of the arrangement that an earlier grouping writes
+  /// alike without giving the answer: only a record tells their repeats.
+  FormulaKeySet printed_;
   std::string lines_;
 };

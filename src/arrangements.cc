@@ -35,14 +35,19 @@ ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag) {
 // numbers in lexicographic order, which next_permutation produces directly.
 // Above 2^53 the bounds come out inexact, so they decide only whether the
 // run may go on, never which orders are searched.
+std::vector<int64_t> first_arrangement(std::vector<int64_t> nums, bool rand_flag) {
+  if (rand_flag) std::sort(nums.begin(), nums.end());
+  return nums;
+}
+
+bool next_arrangement(std::vector<int64_t>* par, bool rand_flag) {
+  return rand_flag && std::next_permutation(par->begin(), par->end());
+}
+
 void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
                           const std::function<bool(const std::vector<int64_t>&)>& search) {
-  if (!rand_flag) {
-    search(nums);
-    return;
-  }
-  std::sort(nums.begin(), nums.end());
+  std::vector<int64_t> par = first_arrangement(std::move(nums), rand_flag);
   do {
-    if (!search(nums)) return;
-  } while (std::next_permutation(nums.begin(), nums.end()));
+    if (!search(par)) return;
+  } while (next_arrangement(&par, rand_flag));
 }

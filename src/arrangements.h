@@ -18,6 +18,12 @@ struct ItemNumberBounds {
 /// integer functions. Fails when they outgrow 64 bits.
 ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag);
 
+/// The first arrangement of nums.
+std::vector<int64_t> first_arrangement(std::vector<int64_t> nums, bool rand_flag);
+
+/// Steps par to the next arrangement; false after the last one.
+bool next_arrangement(std::vector<int64_t>* par, bool rand_flag);
+
 /// Calls search for each arrangement of nums until it returns false.
 void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
                           const std::function<bool(const std::vector<int64_t>&)>& search);

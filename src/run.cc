@@ -7,6 +7,7 @@
 #include "arrangements.h"
 #include "integer.h"
 #include "options.h"
+#include "workers.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   }
   SearchRun search{line.ans, options.com_flag, options.max_count,
                    [console](std::string_view lines) { return write_text(console, lines); }};
-  search_arrangements(line.nums, options.rand_flag, &search);
+  SearchChoice choice;
+  choice.threads = thread_count();
+  search_arrangements(line.nums, options.rand_flag, &search, {}, choice);
   if (output_lost(console)) return report_lost_output(console);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }
@@ -96,16 +99,8 @@ std::vector<std::string> split_at_spaces(const std::string& line) {
 }
 
 void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run,
-                         const TableLimits& limits, SearchChoice choice) {
-  // Under -r the value tables would be built again for almost every order,
-  // while the exhaustive search keeps its tables across orders.
-  if (rand_flag && choice.path == SearchChoice::Path::kByCost) {
-    choice.path = SearchChoice::Path::kExhaustive;
-  }
-  FormulaSearch search(run, limits, choice);
-  for_each_arrangement(nums, rand_flag, [&search](const std::vector<int64_t>& par) {
-    return search.search_arrangement(par);
-  });
+                         const TableLimits& limits, const SearchChoice& choice) {
+  FormulaSearch(run, limits, choice).search(nums, rand_flag);
 }
 
 int run(const std::vector<std::string>& args, Console* console) {

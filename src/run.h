@@ -21,4 +21,4 @@ std::vector<std::string> split_at_spaces(const std::string& line);
 /// Searches every arrangement of nums (only the typed order without
 /// rand_flag) until the count limit is used up or output is lost.
 void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run,
-                         const TableLimits& limits = {}, SearchChoice choice = {});
+                         const TableLimits& limits = {}, const SearchChoice& choice = {});

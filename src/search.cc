@@ -4,21 +4,33 @@
 #include <bit>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "arrangements.h"
 #include "grouping.h"
+#include "in_order.h"
 #include "kernels.h"
 #include "operator_row.h"
 
 namespace {
 
-// Up to this many numbers (1,430 groupings) every grouping is kept for the
-// arrangements that follow the first.
+// Up to this many numbers (1,430 groupings) every grouping is made once for
+// the run and shared by the threads.
 const int kMostNumbersForKeptGroupings = 9;
 // Scan blocks: a block without the answer is passed over at vector speed;
 // in one with it, a bit mask of 64 tells where.
 const uint64_t kScanBlock = 64;
+// A task of the exhaustive search is a run of groupings of one arrangement
+// with about this many root values: a few milliseconds, long enough that
+// handing tasks out costs nothing, short enough to share out evenly.
+const uint64_t kRootsPerTask = uint64_t{1} << 22;
+// Found formulas of the value search judged per task.
+const size_t kFoundPerTask = size_t{1} << 14;
+// Tasks a thread may run ahead of the lines being written: enough that a
+// slow grouping does not hold the others up.
+const size_t kTasksAheadPerThread = 64;
 
 /// A grouping with what the search works out for it once.
 struct Grouping {
@@ -33,43 +45,93 @@ Grouping make_grouping(const std::vector<int>& row, int n, const TableLimits& li
   return grouping;
 }
 
+struct Arrangement {
+  std::vector<int64_t> par;
+  uint64_t serial;  ///< numbers the arrangements of the run
+};
+
+/// A run of consecutive groupings of one arrangement, from the grouping
+/// whose first row is row, the first-th of the arrangement.
+struct GroupingTask {
+  std::shared_ptr<const Arrangement> arrangement;
+  uint64_t first;
+  std::vector<int> row;
+  uint64_t count;
+};
+
+/// Found formulas first..last-1 of the value search.
+struct FoundTask {
+  size_t first;
+  size_t last;
+};
+
+/// What one thread keeps from task to task.
+struct Worker {
+  explicit Worker(const TableLimits& limits) : values(limits) {}
+
+  // Readies the judge, and the tables when with_values, for the arrangement.
+  void start(const SearchRun& run, const Arrangement& arrangement, bool with_values) {
+    if (!judge || judge->arrangement() != arrangement.serial) {
+      judge.emplace(run, arrangement.par, arrangement.serial);
+      plan_code = UINT64_MAX;
+    }
+    if (with_values && values_serial != arrangement.serial) {
+      values.set_arrangement(judge->par());
+      values_serial = arrangement.serial;
+    }
+  }
+
+  // The plan of the grouping with the row code, for n numbers.
+  const GroupingPlan& plan_of(uint64_t code, int n) {
+    if (code != plan_code) {
+      plan = grouping_plan(tree_of_row(row_of_code(code, n), n));
+      plan_code = code;
+    }
+    return plan;
+  }
+
+  SubtreeValues values;  ///< kept across groupings and arrangements
+  uint64_t values_serial = UINT64_MAX;
+  std::optional<AnswerJudge> judge;
+  std::vector<uint64_t> hits;
+  std::vector<double> buffer;
+  GroupingPlan plan;
+  uint64_t plan_code = UINT64_MAX;
+};
+
 // The sizes of the root's two sides.
 struct RootShape {
   uint64_t nl;
   uint64_t nr;
 };
 
-// The exhaustive search of one arrangement. A root value equal to the
-// answer is exact: the answer is an integer of at most 2^63 in magnitude,
-// which no guard refuses, and a failed subtree makes every root value above
-// it NaN.
-struct ArrangementSearch {
-  AnswerSequence* answers;
-  SubtreeValues* values;
+// The exhaustive search of one grouping. A root value equal to the answer
+// is exact: the answer is an integer of at most 2^63 in magnitude, which no
+// guard refuses, and a failed subtree makes every root value above it NaN.
+struct GroupingScan {
+  Worker* worker;
+  Emitter<AnswerBatch>* out;
   const Grouping* grouping = nullptr;
-  std::vector<uint64_t> hits;
-  std::vector<double> buffer;
 
-  uint64_t root_piece() const { return values->limits().root_piece; }
-  double answer() const { return answers->answer(); }
+  uint64_t root_piece() const { return worker->values.limits().root_piece; }
+  double answer() const { return worker->judge->answer(); }
 
-  // The answers of one scan are found together and go out together, in
-  // operator-row order. Should memory run out on the way, the lines found
+  // The answers of one scan are judged together and handed on together, in
+  // operator-row order. Should memory run out on the way, the lines judged
   // so far still go out.
   bool report_hits() {
+    std::vector<uint64_t>& hits = worker->hits;
     std::sort(hits.begin(), hits.end());
-    bool go_on = true;
+    AnswerBatch batch = worker->judge->batch();
     try {
-      for (uint64_t row : hits) {
-        go_on = answers->report(grouping->plan, row);
-        if (!go_on) break;
-      }
+      for (uint64_t row : hits) worker->judge->judge(grouping->plan, row, &batch);
     } catch (const std::bad_alloc&) {
-      answers->print_lines();
+      hits.clear();
+      out->emit(std::move(batch));
       throw;
     }
     hits.clear();
-    return answers->print_lines() && go_on;
+    return batch.empty() ? !out->stopped() : out->emit(std::move(batch));
   }
 
   // Scans fixed op varying[i] (or varying[i] op fixed) for i in
@@ -83,8 +145,8 @@ struct ArrangementSearch {
         Operator op = static_cast<Operator>(std::countr_zero(ops));
         for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m; m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);
-          hits.push_back(kSide == Varying::kRight ? join_rows(fixed_index, op, i, shape.nr)
-                                                  : join_rows(i, op, fixed_index, shape.nr));
+          worker->hits.push_back(kSide == Varying::kRight ? join_rows(fixed_index, op, i, shape.nr)
+                                                          : join_rows(i, op, fixed_index, shape.nr));
         }
       }
     }
@@ -112,42 +174,139 @@ struct ArrangementSearch {
 
   // Children too large to hold: root values are computed piece by piece.
   bool scan_root_pieces(uint64_t row_count) {
+    std::vector<double>& buffer = worker->buffer;
     for (uint64_t start = 0; start < row_count; start += root_piece()) {
       uint64_t count = std::min(root_piece(), row_count - start);
       buffer.resize(count);
-      values->unguarded_root_values(start, count, buffer.data());
+      worker->values.unguarded_root_values(start, count, buffer.data());
       for (uint64_t i = 0; i < count; ++i) {
-        if (buffer[i] == answer()) hits.push_back(start + i);
+        if (buffer[i] == answer()) worker->hits.push_back(start + i);
       }
       if (!report_hits()) return false;
     }
     return true;
   }
 
-  bool search_grouping(const Grouping& grouping) {
-    const Tree& tree = grouping.plan.tree;
-    values->set_tree(&tree, &grouping.table_keys);
-    this->grouping = &grouping;
+  bool search_grouping(const Grouping& searched) {
+    grouping = &searched;
+    const Tree& tree = searched.plan.tree;
+    SubtreeValues& values = worker->values;
+    values.set_tree(&tree, &searched.table_keys);
     const TreeNode& root = tree.nodes[tree.root];
-    const double* lv = values->whole_values(root.left);
-    const double* rv = lv ? values->whole_values(root.right) : nullptr;
+    const double* lv = values.whole_values(root.left);
+    const double* rv = lv ? values.whole_values(root.right) : nullptr;
     if (!lv || !rv) return scan_root_pieces(table_size(root));
     RootShape shape{table_size(tree.nodes[root.left]), table_size(tree.nodes[root.right])};
     return scan_root_tables(shape, lv, rv);
   }
 };
 
-}  // namespace
+// Hands out the groupings of one arrangement, or of every arrangement, as
+// tasks in the search's order. Two order rows that group the numbers the
+// same way give the same trials, so only the first row of each grouping is
+// visited. With a budget of root values, it stops at the grouping that
+// spends it; the value search takes the rest.
+class GroupingTasks {
+ public:
+  GroupingTasks(std::vector<int64_t> par, bool rand_flag, uint64_t serial, uint64_t from_code,
+                uint64_t budget)
+      : n_(static_cast<int>(par.size())),
+        rand_flag_(rand_flag),
+        rows_per_grouping_(operator_rows(n_)),
+        per_task_(std::max<uint64_t>(1, kRootsPerTask / rows_per_grouping_)),
+        budget_(budget),
+        arrangement_(std::make_shared<const Arrangement>(Arrangement{std::move(par), serial})),
+        row_(first_grouping_row(n_)) {
+    while (rows_left_ && row_code(row_) < from_code) {
+      rows_left_ = next_grouping_row(&row_, n_);
+      ++index_;
+    }
+  }
 
-struct FormulaSearch::Caches {
-  SubtreeValues values;  ///< kept across arrangements of the run
-  /// For small counts of numbers, every grouping, kept across arrangements.
-  std::vector<Grouping> groupings;
+  std::optional<GroupingTask> next() {
+    if (spent_ >= budget_) return std::nullopt;
+    if (!rows_left_ && !next_arrangement()) return std::nullopt;
+    GroupingTask task{arrangement_, index_, row_, 0};
+    while (rows_left_ && task.count < per_task_ && spent_ < budget_) {
+      ++task.count;
+      ++index_;
+      spent_ += rows_per_grouping_;
+      rows_left_ = next_grouping_row(&row_, n_);
+    }
+    return task;
+  }
+
+  /// Once the budget is spent, the row code of the grouping to go on from.
+  std::optional<uint64_t> resume_code() const {
+    if (spent_ < budget_ || !rows_left_) return std::nullopt;
+    return row_code(row_);
+  }
+
+ private:
+  bool next_arrangement() {
+    std::vector<int64_t> par = arrangement_->par;
+    if (!::next_arrangement(&par, rand_flag_)) return false;
+    uint64_t serial = arrangement_->serial + 1;
+    arrangement_ = std::make_shared<const Arrangement>(Arrangement{std::move(par), serial});
+    row_ = first_grouping_row(n_);
+    rows_left_ = true;
+    index_ = 0;
+    return true;
+  }
+
+  int n_;
+  bool rand_flag_;
+  uint64_t rows_per_grouping_;
+  uint64_t per_task_;  ///< groupings a task
+  uint64_t budget_;
+  uint64_t spent_ = 0;
+  std::shared_ptr<const Arrangement> arrangement_;
+  std::vector<int> row_;  ///< the next grouping's first row
+  bool rows_left_ = true;
+  uint64_t index_ = 0;    ///< the next grouping's place in the arrangement
 };
 
-FormulaSearch::FormulaSearch(SearchRun* run, const TableLimits& limits,
-                             const SearchChoice& choice)
-    : run_(run), choice_(choice), caches_(new Caches{SubtreeValues(limits), {}}) {}
+}  // namespace
+
+struct FormulaSearch::State {
+  State(SearchRun* run, const TableLimits& limits, const SearchChoice& choice)
+      : run(run), limits(limits), choice(choice), sequence(run) {
+    for (int i = 0; i < std::max(1, choice.threads); ++i) {
+      workers.push_back(std::make_unique<Worker>(limits));
+    }
+  }
+
+  bool search_exhaustively(GroupingTasks* tasks);
+  void search_task(const GroupingTask& task, Emitter<AnswerBatch>* out);
+  bool search_by_value(const std::vector<int64_t>& par, uint64_t serial);
+  bool print_found(const std::vector<FoundFormula>& found, const Arrangement& arrangement);
+  void judge_found(const std::vector<FoundFormula>& found, const Arrangement& arrangement,
+                   FoundTask task, Emitter<AnswerBatch>* out);
+
+  template <typename Task>
+  bool in_order(std::function<std::optional<Task>()> next_task,
+                std::function<void(const Task&, Emitter<AnswerBatch>*)> work) {
+    bool go_on = true;
+    InOrder<Task, AnswerBatch> job;
+    job.threads = choice.threads;
+    job.window = kTasksAheadPerThread * std::max(1, choice.threads);
+    job.next_task = std::move(next_task);
+    job.work = std::move(work);
+    job.consume = [this, &go_on](AnswerBatch& batch) { return go_on = sequence.take(batch); };
+    run_in_order(job);
+    return go_on;
+  }
+
+  SearchRun* run;
+  TableLimits limits;
+  SearchChoice choice;
+  AnswerSequence sequence;
+  std::vector<std::unique_ptr<Worker>> workers;  ///< one a thread
+  std::vector<Grouping> kept;  ///< every grouping, for small counts of numbers
+};
+
+FormulaSearch::FormulaSearch(SearchRun* run, const TableLimits& limits, const SearchChoice& choice)
+    : state_(new State(run, limits, choice)) {}
 
 FormulaSearch::~FormulaSearch() = default;
 
@@ -155,93 +314,122 @@ IntResult order_row_count(int64_t par_count) { return kai(par_count - 1); }
 
 IntResult operator_row_count(int64_t par_count) { return pow_int(4, par_count - 1); }
 
-bool FormulaSearch::search_arrangement(const std::vector<int64_t>& par) {
-  if (run_->max_count == 0 || run_->output_lost) return false;
-  AnswerSequence answers(run_, par);
+void FormulaSearch::search(const std::vector<int64_t>& nums, bool rand_flag) {
+  State& state = *state_;
+  if (state.run->max_count == 0 || state.run->output_lost) return;
   using Path = SearchChoice::Path;
-  int n = static_cast<int>(par.size());
-  if (choice_.path == Path::kValue ||
-      (choice_.path == Path::kByCost && n >= choice_.value_from_count && run_->max_count < 0)) {
-    return search_by_value(&answers, 0);
-  }
-  bool may_switch = choice_.path == Path::kByCost && n >= choice_.value_from_count;
-  return search_exhaustively(&answers, may_switch);
-}
-
-// Two order rows that group the numbers the same way give the same trials,
-// so only the first row of each grouping is evaluated, from the grouping
-// whose row code is from_code on. When may_switch, the value search takes
-// over from the next grouping once the budget is spent.
-bool FormulaSearch::search_exhaustively(AnswerSequence* answers, bool may_switch,
-                                        uint64_t from_code) {
-  int n = static_cast<int>(answers->par().size());
-  SubtreeValues* values = &caches_->values;
-  values->set_arrangement(answers->par());
-  ArrangementSearch search{answers, values, nullptr, {}, {}};
-  uint64_t budget = may_switch ? choice_.exhaustive_budget : UINT64_MAX;
-  uint64_t spent = 0;
-  std::vector<Grouping>& kept = caches_->groupings;
-  if (!kept.empty()) {
-    for (size_t g = 0; g < kept.size(); ++g) {
-      if (kept[g].row_code < from_code) continue;
-      if (!search.search_grouping(kept[g])) return false;
-      spent += operator_rows(n);
-      if (spent >= budget && g + 1 < kept.size()) return search_by_value(answers, kept[g + 1].row_code);
+  int n = static_cast<int>(nums.size());
+  Path path = state.choice.path;
+  bool by_value = path == Path::kValue ||
+                  (path == Path::kByCost && !rand_flag && n >= state.choice.value_from_count);
+  if (!by_value) {
+    if (n <= kMostNumbersForKeptGroupings) {
+      std::vector<int> row = first_grouping_row(n);
+      do {
+        state.kept.push_back(make_grouping(row, n, state.limits));
+      } while (next_grouping_row(&row, n));
     }
-    return true;
+    GroupingTasks tasks(first_arrangement(nums, rand_flag), rand_flag, 0, 0, UINT64_MAX);
+    state.search_exhaustively(&tasks);
+    return;
   }
-  bool keep = n <= kMostNumbersForKeptGroupings && from_code == 0;
-  std::vector<int> row = first_grouping_row(n);
-  while (row_code(row) < from_code) next_grouping_row(&row, n);
+  std::vector<int64_t> par = first_arrangement(nums, rand_flag);
+  uint64_t serial = 0;
   do {
-    Grouping grouping = make_grouping(row, n, values->limits());
-    bool go_on = search.search_grouping(grouping);
-    if (keep) kept.push_back(std::move(grouping));
-    spent += operator_rows(n);
-    if (!go_on || spent >= budget) {
-      kept.clear();  // not all of them were made
-      if (!go_on) return false;
-      if (!next_grouping_row(&row, n)) return true;
-      return search_by_value(answers, row_code(row));
-    }
-  } while (next_grouping_row(&row, n));
-  return true;
+    if (!state.search_by_value(par, serial++)) return;
+  } while (next_arrangement(&par, rand_flag));
 }
 
-// The value search finds the arrangement's answers first, from the grouping
-// whose row code is from_code on; they go out in the search's order
-// afterwards. Each line is evaluated once more along its
-// tree before it goes out, so that a fault in the search can never print a
-// wrong line.
-bool FormulaSearch::search_by_value(AnswerSequence* answers, uint64_t from_code) {
-  int n = static_cast<int>(answers->par().size());
+bool FormulaSearch::State::search_exhaustively(GroupingTasks* tasks) {
+  return in_order<GroupingTask>([tasks] { return tasks->next(); },
+                                [this](const GroupingTask& task, Emitter<AnswerBatch>* out) {
+                                  search_task(task, out);
+                                });
+}
+
+void FormulaSearch::State::search_task(const GroupingTask& task, Emitter<AnswerBatch>* out) {
+  Worker* worker = workers[out->worker].get();
+  worker->start(*run, *task.arrangement, true);
+  GroupingScan scan{worker, out};
+  if (!kept.empty()) {
+    for (uint64_t g = task.first; g < task.first + task.count; ++g) {
+      if (!scan.search_grouping(kept[g])) return;
+    }
+    return;
+  }
+  int n = static_cast<int>(task.row.size()) + 1;
+  std::vector<int> row = task.row;
+  for (uint64_t g = 0; g < task.count; ++g) {
+    Grouping grouping = make_grouping(row, n, limits);
+    if (!scan.search_grouping(grouping)) return;
+    next_grouping_row(&row, n);
+  }
+}
+
+// Under a count limit the exhaustive search may go first; the value search
+// then finds the answers of the groupings left, and they go out in the
+// search's order afterwards. When they are too many to hold, the
+// exhaustive search, which writes as it goes, takes them after all.
+bool FormulaSearch::State::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
+  uint64_t from_code = 0;
+  if (choice.path == SearchChoice::Path::kByCost && run->max_count >= 0) {
+    GroupingTasks tasks(par, false, serial, 0, choice.exhaustive_budget);
+    if (!search_exhaustively(&tasks)) return false;
+    std::optional<uint64_t> resume = tasks.resume_code();
+    if (!resume) return true;
+    from_code = *resume;
+  }
+  Arrangement arrangement{par, serial};
+  workers[0]->start(*run, arrangement, false);
+  const AnswerJudge& judge = *workers[0]->judge;
   std::optional<std::vector<FoundFormula>> found =
-      find_by_value(answers->par(), answers->answer(), from_code,
-                    answers->exact_without_division(), choice_.value);
-  // Answers too many to hold: the exhaustive search writes them as it goes.
-  if (!found) return search_exhaustively(answers, false, from_code);
-  GroupingPlan plan;
-  uint64_t current = UINT64_MAX;
+      find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(),
+                    choice.value, choice.threads);
+  if (!found) {
+    GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX);
+    return search_exhaustively(&tasks);
+  }
+  return print_found(*found, arrangement);
+}
+
+bool FormulaSearch::State::print_found(const std::vector<FoundFormula>& found,
+                                       const Arrangement& arrangement) {
+  size_t next = 0;
+  return in_order<FoundTask>(
+      [&found, &next]() -> std::optional<FoundTask> {
+        if (next == found.size()) return std::nullopt;
+        FoundTask task{next, std::min(found.size(), next + kFoundPerTask)};
+        next = task.last;
+        return task;
+      },
+      [this, &found, &arrangement](const FoundTask& task, Emitter<AnswerBatch>* out) {
+        judge_found(found, arrangement, task, out);
+      });
+}
+
+// Each line the value search prints is evaluated once more along its tree
+// before it goes out, so that a fault in the search can never print a
+// wrong line.
+void FormulaSearch::State::judge_found(const std::vector<FoundFormula>& found,
+                                       const Arrangement& arrangement, FoundTask task,
+                                       Emitter<AnswerBatch>* out) {
+  Worker* worker = workers[out->worker].get();
+  worker->start(*run, arrangement, false);
+  AnswerJudge& judge = *worker->judge;
+  int n = static_cast<int>(arrangement.par.size());
+  AnswerBatch batch = judge.batch();
   try {
-    for (const FoundFormula& formula : *found) {
-      if (formula.row_code != current) {
-        if (!answers->print_lines()) return false;
-        plan = grouping_plan(tree_of_row(row_of_code(formula.row_code, n), n));
-        current = formula.row_code;
-      }
-      if (answers->is_repeat(plan, formula.ope_index)) continue;
-      DoubleResult value = tree_value(plan.tree, formula.ope_index, answers->par());
-      if (!value.result || value.num != answers->answer()) {
+    for (size_t i = task.first; i < task.last; ++i) {
+      const GroupingPlan& plan = worker->plan_of(found[i].row_code, n);
+      if (!judge.judge(plan, found[i].ope_index, &batch)) continue;
+      DoubleResult value = tree_value(plan.tree, found[i].ope_index, judge.par());
+      if (!value.result || value.num != judge.answer()) {
         throw std::logic_error("the value search found a formula that is not an answer");
-      }
-      if (!answers->take(plan, formula.ope_index)) {
-        answers->print_lines();
-        return false;
       }
     }
   } catch (const std::bad_alloc&) {
-    answers->print_lines();
+    out->emit(std::move(batch));
     throw;
   }
-  return answers->print_lines();
+  if (!batch.empty()) out->emit(std::move(batch));
 }

@@ -260,7 +260,7 @@ class Query {
 std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
                                                        double answer, uint64_t from_code,
                                                        bool drop_plain_repeats,
-                                                       const ValueLimits& limits) {
+                                                       const ValueLimits& limits, int threads) {
   int n = static_cast<int>(par.size());
   SpanTables tables(par);
   grow_tables(&tables, n, limits.tables);

@@ -33,7 +33,8 @@ struct ValueLimits {
 /// when they are more than the limits let it hold. With
 /// drop_plain_repeats, those that write no division and do not lean left
 /// are left out: where no value can round they repeat an earlier formula.
+/// The work is shared among threads.
 std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
                                                        double answer, uint64_t from_code,
                                                        bool drop_plain_repeats,
-                                                       const ValueLimits& limits);
+                                                       const ValueLimits& limits, int threads = 1);

@@ -1,0 +1,223 @@
+// Work shared among threads whose results come out in order. Tasks are
+// taken one at a time, in order; a worker turns its task into a stream of
+// chunks; the calling thread consumes the chunks task by task, in the order
+// the tasks were taken, while later tasks are worked on. One thread runs
+// everything on the calling thread, chunk by chunk as it is made.
+//
+// Memory stays bounded however far ahead the workers run: at most `window`
+// tasks are taken and not yet consumed, and a worker whose task is not the
+// one being consumed waits once the chunks held pass a byte budget.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+/// Where a worker hands on the chunks of its task.
+template <typename Chunk>
+class Emitter {
+ public:
+  explicit Emitter(int worker) : worker(worker) {}
+  virtual ~Emitter() = default;
+  /// Hands a chunk on; false once the run stops, when the work should end.
+  virtual bool emit(Chunk chunk) = 0;
+  /// Whether the run has stopped: long work asks now and then.
+  virtual bool stopped() const = 0;
+  const int worker;  ///< numbers the threads from 0
+};
+
+/// A Chunk has bytes(), the memory it holds, and is default-constructible.
+template <typename Task, typename Chunk>
+struct InOrder {
+  int threads = 1;
+  size_t window = 64;
+  size_t held_bytes = size_t{64} << 20;
+  /// Called one call at a time, in order; nothing once the tasks run out.
+  std::function<std::optional<Task>()> next_task;
+  std::function<void(const Task&, Emitter<Chunk>*)> work;
+  /// Called on the calling thread; false stops the run.
+  std::function<bool(Chunk&)> consume;
+};
+
+namespace in_order_detail {
+
+template <typename Task, typename Chunk>
+class Run {
+ public:
+  explicit Run(const InOrder<Task, Chunk>& job) : job_(job) {}
+
+  void run() {
+    std::vector<std::thread> pool;
+    try {
+      for (int id = 0; id < job_.threads; ++id) pool.emplace_back([this, id] { work_loop(id); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for still do the work.
+    }
+    if (pool.empty()) return run_inline(job_);
+    std::exception_ptr error;
+    try {
+      error = consume_all();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    stop();
+    for (std::thread& thread : pool) thread.join();
+    if (error) std::rethrow_exception(error);
+  }
+
+  static void run_inline(const InOrder<Task, Chunk>& job) {
+    struct Inline : Emitter<Chunk> {
+      explicit Inline(const InOrder<Task, Chunk>& job) : Emitter<Chunk>(0), job(job) {}
+      bool emit(Chunk chunk) override { return !(stopped_ = stopped_ || !job.consume(chunk)); }
+      bool stopped() const override { return stopped_; }
+      const InOrder<Task, Chunk>& job;
+      bool stopped_ = false;
+    } emitter(job);
+    while (!emitter.stopped()) {
+      std::optional<Task> task = job.next_task();
+      if (!task) return;
+      job.work(*task, &emitter);
+    }
+  }
+
+ private:
+  // A chunk is held at most this many deep for a task being worked on.
+  static const size_t kChunksAhead = 2;
+
+  struct Slot {
+    std::deque<Chunk> chunks;
+    bool done = false;
+    std::exception_ptr error;
+  };
+
+  struct WorkerEmitter : Emitter<Chunk> {
+    WorkerEmitter(Run* run, uint64_t task, int worker) : Emitter<Chunk>(worker), run(run), task(task) {}
+    bool emit(Chunk chunk) override { return run->emit(task, std::move(chunk)); }
+    bool stopped() const override { return run->stopped_.load(std::memory_order_relaxed); }
+    Run* run;
+    uint64_t task;
+  };
+
+  void stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+    progress_.notify_all();
+    room_.notify_all();
+  }
+
+  // Slots live in a deque: references to one stay valid while others come
+  // and go at its ends.
+  Slot& slot(uint64_t task) { return slots_[task - head_]; }
+
+  void work_loop(int id) {
+    for (;;) {
+      std::optional<Task> task;
+      uint64_t number;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
+        if (stopped_ || exhausted_) return;
+        number = taken_++;
+        slots_.emplace_back();
+        try {
+          task = job_.next_task();
+        } catch (...) {
+          slot(number).error = std::current_exception();
+        }
+        if (!task) {
+          exhausted_ = true;
+          slot(number).done = true;
+          progress_.notify_all();
+          room_.notify_all();
+          return;
+        }
+      }
+      WorkerEmitter emitter(this, number, id);
+      std::exception_ptr error;
+      try {
+        job_.work(*task, &emitter);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot(number).done = true;
+      slot(number).error = error;
+      progress_.notify_all();
+    }
+  }
+
+  bool emit(uint64_t task, Chunk chunk) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopped_) return false;
+    Slot& mine = slot(task);
+    held_ += chunk.bytes();
+    mine.chunks.push_back(std::move(chunk));
+    progress_.notify_all();
+    room_.wait(lock, [this, task, &mine] {
+      return stopped_ || (mine.chunks.size() <= kChunksAhead &&
+                          (task == head_ || held_ <= job_.held_bytes));
+    });
+    return !stopped_;
+  }
+
+  // Consumes until the tasks run out or consume says stop; returns what a
+  // task threw, in its turn.
+  std::exception_ptr consume_all() {
+    for (;;) {
+      Chunk chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        progress_.wait(lock, [this] {
+          return slots_.empty() ? exhausted_ : !slots_.front().chunks.empty() || slots_.front().done;
+        });
+        if (slots_.empty()) return nullptr;
+        Slot& front = slots_.front();
+        if (front.chunks.empty()) {
+          if (front.error) return front.error;
+          slots_.pop_front();
+          ++head_;
+          room_.notify_all();
+          continue;
+        }
+        chunk = std::move(front.chunks.front());
+        front.chunks.pop_front();
+        held_ -= chunk.bytes();
+        room_.notify_all();
+      }
+      if (!job_.consume(chunk)) return nullptr;
+    }
+  }
+
+  const InOrder<Task, Chunk>& job_;
+  std::mutex mutex_;
+  std::condition_variable progress_;  ///< the consumer waits for chunks
+  std::condition_variable room_;      ///< workers wait for room
+  std::deque<Slot> slots_;            ///< tasks head_ .. taken_-1
+  uint64_t head_ = 0;
+  uint64_t taken_ = 0;
+  size_t held_ = 0;  ///< bytes of the chunks in slots_
+  bool exhausted_ = false;
+  std::atomic<bool> stopped_{false};
+};
+
+}  // namespace in_order_detail
+
+/// Runs the job to its end or until consume returns false. What a task or
+/// consume throws is thrown again here, after the chunks before it.
+template <typename Task, typename Chunk>
+void run_in_order(const InOrder<Task, Chunk>& job) {
+  if (job.threads <= 1) {
+    in_order_detail::Run<Task, Chunk>::run_inline(job);
+    return;
+  }
+  in_order_detail::Run<Task, Chunk>(job).run();
+}
