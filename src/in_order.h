@@ -114,6 +114,24 @@ class Run {
     room_.notify_all();
   }
 
+  // Waking a thread costs a system call, so only threads that wait are
+  // woken; every caller holds the mutex.
+  template <typename Ready>
+  void wait_for_room(std::unique_lock<std::mutex>& lock, Ready ready) {
+    ++workers_waiting_;
+    room_.wait(lock, ready);
+    --workers_waiting_;
+  }
+  void wake_workers() {
+    if (workers_waiting_ > 0) room_.notify_all();
+  }
+  void wake_consumer() {
+    if (consumer_waiting_) progress_.notify_one();
+  }
+  bool consumable() const {
+    return slots_.empty() ? exhausted_ : !slots_.front().chunks.empty() || slots_.front().done;
+  }
+
   // Slots live in a deque: references to one stay valid while others come
   // and go at its ends.
   Slot& slot(uint64_t task) { return slots_[task - head_]; }
@@ -124,7 +142,7 @@ class Run {
       uint64_t number;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
+        wait_for_room(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
         if (stopped_ || exhausted_) return;
         number = taken_++;
         slots_.emplace_back();
@@ -136,8 +154,8 @@ class Run {
         if (!task) {
           exhausted_ = true;
           slot(number).done = true;
-          progress_.notify_all();
-          room_.notify_all();
+          wake_consumer();
+          wake_workers();
           return;
         }
       }
@@ -151,7 +169,7 @@ class Run {
       std::lock_guard<std::mutex> lock(mutex_);
       slot(number).done = true;
       slot(number).error = error;
-      progress_.notify_all();
+      if (number == head_) wake_consumer();
     }
   }
 
@@ -161,8 +179,8 @@ class Run {
     Slot& mine = slot(task);
     held_ += chunk.bytes();
     mine.chunks.push_back(std::move(chunk));
-    progress_.notify_all();
-    room_.wait(lock, [this, task, &mine] {
+    if (task == head_) wake_consumer();
+    wait_for_room(lock, [this, task, &mine] {
       return stopped_ || (mine.chunks.size() <= kChunksAhead &&
                           (task == head_ || held_ <= job_.held_bytes));
     });
@@ -176,22 +194,24 @@ class Run {
       Chunk chunk;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        progress_.wait(lock, [this] {
-          return slots_.empty() ? exhausted_ : !slots_.front().chunks.empty() || slots_.front().done;
-        });
+        if (!consumable()) {
+          consumer_waiting_ = true;
+          progress_.wait(lock, [this] { return consumable(); });
+          consumer_waiting_ = false;
+        }
         if (slots_.empty()) return nullptr;
         Slot& front = slots_.front();
         if (front.chunks.empty()) {
           if (front.error) return front.error;
           slots_.pop_front();
           ++head_;
-          room_.notify_all();
+          wake_workers();
           continue;
         }
         chunk = std::move(front.chunks.front());
         front.chunks.pop_front();
         held_ -= chunk.bytes();
-        room_.notify_all();
+        wake_workers();
       }
       if (!job_.consume(chunk)) return nullptr;
     }
@@ -206,6 +226,8 @@ class Run {
   uint64_t taken_ = 0;
   size_t held_ = 0;  ///< bytes of the chunks in slots_
   bool exhausted_ = false;
+  int workers_waiting_ = 0;
+  bool consumer_waiting_ = false;
   std::atomic<bool> stopped_{false};
 };
 

@@ -28,6 +28,11 @@ const uint64_t kScanBlock = 64;
 const uint64_t kRootsPerTask = uint64_t{1} << 22;
 // Found formulas of the value search judged per task.
 const size_t kFoundPerTask = size_t{1} << 14;
+// A batch of answer lines is handed on once it holds this many bytes, or
+// once this many root values were scanned after its first line: a few
+// milliseconds.
+const size_t kBatchBytes = size_t{1} << 16;
+const uint64_t kRootsPerBatch = uint64_t{1} << 22;
 // Tasks a thread may run ahead of the lines being written: enough that a
 // slow grouping does not hold the others up.
 const size_t kTasksAheadPerThread = 64;
@@ -109,20 +114,26 @@ struct RootShape {
 // is exact: the answer is an integer of at most 2^63 in magnitude, which no
 // guard refuses, and a failed subtree makes every root value above it NaN.
 struct GroupingScan {
+  GroupingScan(Worker* worker, Emitter<AnswerBatch>* out)
+      : worker(worker), out(out), batch(worker->judge->batch()) {}
+
   Worker* worker;
   Emitter<AnswerBatch>* out;
   const Grouping* grouping = nullptr;
+  AnswerBatch batch;
+  uint64_t roots_waited = 0;
 
   uint64_t root_piece() const { return worker->values.limits().root_piece; }
   double answer() const { return worker->judge->answer(); }
 
-  // The answers of one scan are judged together and handed on together, in
-  // operator-row order. Should memory run out on the way, the lines judged
-  // so far still go out.
-  bool report_hits() {
+  // The answers of one scan are judged together, in operator-row order,
+  // and handed on a batch at a time: a batch goes once it is large, or has
+  // waited some scans, so that handing on costs little and a line still
+  // goes out soon after it is found. Should memory run out on the way,
+  // the lines judged so far still go out.
+  bool report_hits(uint64_t roots) {
     std::vector<uint64_t>& hits = worker->hits;
     std::sort(hits.begin(), hits.end());
-    AnswerBatch batch = worker->judge->batch();
     try {
       for (uint64_t row : hits) worker->judge->judge(grouping->plan, row, &batch);
     } catch (const std::bad_alloc&) {
@@ -131,7 +142,18 @@ struct GroupingScan {
       throw;
     }
     hits.clear();
-    return batch.empty() ? !out->stopped() : out->emit(std::move(batch));
+    if (batch.empty()) return !out->stopped();
+    roots_waited += roots;
+    if (batch.text.size() < kBatchBytes && roots_waited < kRootsPerBatch) return !out->stopped();
+    return flush();
+  }
+
+  bool flush() {
+    roots_waited = 0;
+    if (batch.empty()) return !out->stopped();
+    bool go_on = out->emit(std::move(batch));
+    batch = worker->judge->batch();
+    return go_on;
   }
 
   // Scans fixed op varying[i] (or varying[i] op fixed) for i in
@@ -167,7 +189,7 @@ struct GroupingScan {
           collect<Varying::kLeft>(shape, rv[ri], ri, lv, first, count);
         }
       }
-      if (!report_hits()) return false;
+      if (!report_hits(count * 4 * shape.nr)) return false;
     }
     return true;
   }
@@ -182,7 +204,7 @@ struct GroupingScan {
       for (uint64_t i = 0; i < count; ++i) {
         if (buffer[i] == answer()) worker->hits.push_back(start + i);
       }
-      if (!report_hits()) return false;
+      if (!report_hits(count)) return false;
     }
     return true;
   }
@@ -350,20 +372,21 @@ bool FormulaSearch::State::search_exhaustively(GroupingTasks* tasks) {
 void FormulaSearch::State::search_task(const GroupingTask& task, Emitter<AnswerBatch>* out) {
   Worker* worker = workers[out->worker].get();
   worker->start(*run, *task.arrangement, true);
-  GroupingScan scan{worker, out};
+  GroupingScan scan(worker, out);
   if (!kept.empty()) {
     for (uint64_t g = task.first; g < task.first + task.count; ++g) {
       if (!scan.search_grouping(kept[g])) return;
     }
-    return;
+  } else {
+    int n = static_cast<int>(task.row.size()) + 1;
+    std::vector<int> row = task.row;
+    for (uint64_t g = 0; g < task.count; ++g) {
+      Grouping grouping = make_grouping(row, n, limits);
+      if (!scan.search_grouping(grouping)) return;
+      next_grouping_row(&row, n);
+    }
   }
-  int n = static_cast<int>(task.row.size()) + 1;
-  std::vector<int> row = task.row;
-  for (uint64_t g = 0; g < task.count; ++g) {
-    Grouping grouping = make_grouping(row, n, limits);
-    if (!scan.search_grouping(grouping)) return;
-    next_grouping_row(&row, n);
-  }
+  scan.flush();
 }
 
 // Under a count limit the exhaustive search may go first; the value search
