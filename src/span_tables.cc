@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "arith.h"
+#include "workers.h"
 
 namespace {
 
@@ -101,37 +102,52 @@ SpanTables::SpanTables(const std::vector<double>& par)
   }
 }
 
-uint64_t SpanTables::candidates(int count) const {
+uint64_t SpanTables::span_candidates(int lo, int count) const {
   uint64_t total = 0;
-  for (int lo = 0; lo + count <= n_; ++lo) {
-    for (int left = 1; left < count; ++left) {
-      total += 4 * table(lo, left).values.size() * table(lo + left, count - left).values.size();
-    }
+  for (int left = 1; left < count; ++left) {
+    total += 4 * table(lo, left).values.size() * table(lo + left, count - left).values.size();
   }
   return total;
 }
 
-void SpanTables::grow(bool derived) {
+uint64_t SpanTables::candidates(int count) const {
+  uint64_t total = 0;
+  for (int lo = 0; lo + count <= n_; ++lo) total += span_candidates(lo, count);
+  return total;
+}
+
+// The spans of one length are built side by side, as many at once as the
+// memory for their buffers allows; each thread's buffers are made once, for
+// the largest table of the length.
+void SpanTables::grow(bool derived, int threads) {
+  const uint64_t kBuildBytes = uint64_t{1} << 30;
   int count = longest_ + 1;
-  // The buffers are made once, for the largest table of the length.
+  int spans = n_ - count + 1;
   uint64_t most = 0;
-  for (int lo = 0; lo + count <= n_; ++lo) {
-    uint64_t candidates = 0;
-    for (int left = 1; left < count; ++left) {
-      candidates += 4 * table(lo, left).values.size() * table(lo + left, count - left).values.size();
+  for (int lo = 0; lo < spans; ++lo) most = std::max(most, span_candidates(lo, count));
+  uint64_t bytes = most * (derived ? 2 * sizeof(Candidate) : 2 * sizeof(uint64_t));
+  uint64_t affordable = std::max<uint64_t>(1, kBuildBytes / std::max<uint64_t>(1, bytes));
+  int used = static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(std::max(threads, 1)),
+                                                   affordable, static_cast<uint64_t>(spans)}));
+  if (buffers_.size() < static_cast<size_t>(used)) buffers_.resize(used);
+  for (int b = 0; b < used; ++b) {
+    Buffers& buffers = buffers_[b];
+    if (derived) {
+      buffers.found.reserve(most);
+      buffers.sorted.reserve(most);
+    } else {
+      buffers.keys.reserve(most);
+      buffers.sorted_keys.reserve(most);
     }
-    most = std::max(most, candidates);
   }
-  if (derived) {
-    found_.reserve(most);
-    sorted_.reserve(most);
-  } else {
-    keys_.reserve(most);
-    sorted_keys_.reserve(most);
-  }
-  for (int lo = 0; lo + count <= n_; ++lo) {
-    tables_[lo].push_back(derived ? build(lo, count) : build_values(lo, count));
-  }
+  // Built apart and added after, since the spans read shorter tables of
+  // the same lists.
+  std::vector<SpanTable> built(spans);
+  parallel_for(used, spans, [&](uint64_t lo, int worker) {
+    int first = static_cast<int>(lo);
+    built[lo] = derived ? build(first, count, &buffers_[worker]) : build_values(first, count, &buffers_[worker]);
+  });
+  for (int lo = 0; lo < spans; ++lo) tables_[lo].push_back(std::move(built[lo]));
   longest_ = count;
 }
 
@@ -152,28 +168,30 @@ void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
   }
 }
 
-SpanTable SpanTables::build(int lo, int count) {
-  found_.clear();
-  for_each_candidate(lo, count, [this](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
-    found_.push_back({key, pack(left, op, li, ri)});
+SpanTable SpanTables::build(int lo, int count, Buffers* buffers) const {
+  std::vector<Candidate>& found = buffers->found;
+  found.clear();
+  for_each_candidate(lo, count, [&found](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
+    found.push_back({key, pack(left, op, li, ri)});
   });
-  sort_by_key(&found_, &sorted_, [](const Candidate& c) { return c.key; });
-  return table_of_sorted(found_);
+  sort_by_key(&found, &buffers->sorted, [](const Candidate& c) { return c.key; });
+  return table_of_sorted(found);
 }
 
-SpanTable SpanTables::build_values(int lo, int count) {
-  keys_.clear();
-  for_each_candidate(lo, count, [this](uint64_t key, int, Operator, uint32_t, uint32_t) {
-    keys_.push_back(key);
+SpanTable SpanTables::build_values(int lo, int count, Buffers* buffers) const {
+  std::vector<uint64_t>& keys = buffers->keys;
+  keys.clear();
+  for_each_candidate(lo, count, [&keys](uint64_t key, int, Operator, uint32_t, uint32_t) {
+    keys.push_back(key);
   });
-  sort_by_key(&keys_, &sorted_keys_, [](uint64_t key) { return key; });
+  sort_by_key(&keys, &buffers->sorted_keys, [](uint64_t key) { return key; });
   SpanTable table;
   table.derived = false;
   size_t distinct = 0;
-  for (size_t i = 0; i < keys_.size(); ++i) distinct += i == 0 || keys_[i] != keys_[i - 1];
+  for (size_t i = 0; i < keys.size(); ++i) distinct += i == 0 || keys[i] != keys[i - 1];
   table.values.reserve(distinct);
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (i == 0 || keys_[i] != keys_[i - 1]) table.values.push_back(value_of(keys_[i]));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i == 0 || keys[i] != keys[i - 1]) table.values.push_back(value_of(keys[i]));
   }
   return table;
 }

@@ -46,24 +46,30 @@ class SpanTables {
   uint64_t candidates(int count) const;
 
   /// Builds the tables of one more number than the longest so far, with
-  /// their derivations or their values alone.
-  void grow(bool derived);
+  /// their derivations or their values alone, on up to threads threads.
+  void grow(bool derived, int threads = 1);
 
   int longest() const { return longest_; }
   const SpanTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:
+  // A thread's buffers, reused from table to table: fresh memory costs
+  // more than the work.
+  struct Buffers {
+    std::vector<Candidate> found;
+    std::vector<Candidate> sorted;
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> sorted_keys;
+  };
+
   template <typename Emit>
   void for_each_candidate(int lo, int count, Emit emit) const;
-  SpanTable build(int lo, int count);
-  SpanTable build_values(int lo, int count);
+  uint64_t span_candidates(int lo, int count) const;
+  SpanTable build(int lo, int count, Buffers* buffers) const;
+  SpanTable build_values(int lo, int count, Buffers* buffers) const;
 
   int n_;
-  // Reused from table to table: fresh memory costs more than the work.
-  std::vector<Candidate> found_;
-  std::vector<Candidate> sorted_;
-  std::vector<uint64_t> keys_;
-  std::vector<uint64_t> sorted_keys_;
+  std::vector<Buffers> buffers_;  ///< one a thread
   int longest_ = 1;
   std::vector<std::vector<SpanTable>> tables_;  ///< [lo][count - 1]
 };

@@ -56,7 +56,7 @@ bool worth_growing(const SpanTables& tables, int n, const TableLimitsByValue& li
 // Tables of at least half the numbers, so that one side of every split of
 // a longer span is a table; longer while that pays; never the whole
 // arrangement. Tables past the budget for derivations hold values alone.
-void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits) {
+void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits, int threads) {
   int least = (n + 1) / 2;
   int most = std::max(1, n - 1);
   int wanted = limits.longest > 0 ? std::clamp(limits.longest, least, most) : 0;
@@ -65,7 +65,7 @@ void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits) {
       if (wanted > 0 && tables->longest() >= wanted) break;
       if (wanted == 0 && !worth_growing(*tables, n, limits)) break;
     }
-    tables->grow(tables->candidates(tables->longest() + 1) <= limits.derivation_budget);
+    tables->grow(tables->candidates(tables->longest() + 1) <= limits.derivation_budget, threads);
   }
 }
 

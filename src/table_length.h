@@ -19,5 +19,6 @@ struct TableLimitsByValue {
   uint64_t value_budget = uint64_t{1} << 27;
 };
 
-/// Builds the tables of the spans of n numbers, up to the length chosen.
-void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits);
+/// Builds the tables of the spans of n numbers, up to the length chosen,
+/// on up to threads threads.
+void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits, int threads = 1);

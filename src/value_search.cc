@@ -1,6 +1,8 @@
 #include "value_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -9,6 +11,7 @@
 #include "operator_row.h"
 #include "preimage.h"
 #include "span_tables.h"
+#include "workers.h"
 #include "written_alike.h"
 
 namespace {
@@ -54,6 +57,44 @@ struct Span {
 // Thrown when the formulas held pass the budget.
 struct TooManyFormulas {};
 
+// Formulas held by one thread, counted against the budget that the threads
+// share. The count is settled with the shared one in steps, so that the
+// threads seldom touch the same memory; the budget may be passed by a step
+// a thread before it is seen.
+class Held {
+ public:
+  Held(std::atomic<int64_t>* shared, uint64_t budget)
+      : shared_(shared),
+        budget_(static_cast<int64_t>(std::min<uint64_t>(budget, INT64_MAX / 2))),
+        step_(std::clamp<int64_t>(budget_ / 64, 1, 1024)) {}
+
+  void add(int64_t count) {
+    pending_ += count;
+    if (pending_ >= step_ || pending_ <= -step_) settle();
+  }
+
+ private:
+  void settle() {
+    int64_t total = shared_->fetch_add(pending_, std::memory_order_relaxed) + pending_;
+    pending_ = 0;
+    if (total > budget_) throw TooManyFormulas{};
+  }
+
+  std::atomic<int64_t>* shared_;
+  int64_t budget_;
+  int64_t step_;
+  int64_t pending_ = 0;
+};
+
+/// A piece of the root query's work: a split, an operator, and a run of
+/// the values of the side that is tried value by value.
+struct RootPiece {
+  int left;
+  Operator op;
+  uint32_t first;
+  uint32_t last;
+};
+
 // Where a query puts the formulas it finds. The root keeps only what the
 // lines need, in the smallest form, since answers can number millions, and
 // drops at once the formulas that surely repeat an earlier line. Every
@@ -61,8 +102,7 @@ struct TooManyFormulas {};
 struct Sink {
   std::vector<Found>* found = nullptr;
   std::vector<FoundFormula>* formulas = nullptr;
-  uint64_t* held = nullptr;
-  uint64_t budget = 0;
+  Held* held = nullptr;
   uint64_t from_code = 0;
   int n = 0;
   bool drop_plain_repeats = false;
@@ -75,12 +115,12 @@ struct Sink {
       if (drop_plain_repeats && !shape.leans && !has_division(shape.ops, n)) return;
       formulas->push_back({shape.code, shape.ops});
     }
-    if (++*held > budget) throw TooManyFormulas{};
+    held->add(1);
   }
 
   // A sink for the formulas of one side, counted against the same budget.
   Sink side(std::vector<Found>* side_found) const {
-    return {side_found, nullptr, held, budget, 0, 0, false};
+    return {side_found, nullptr, held, 0, 0, false};
   }
 };
 
@@ -96,16 +136,40 @@ class Query {
       return;
     }
     for (int left = 1; left < span.count; ++left) {
+      for (int code = kAdd; code <= kDiv; ++code) {
+        find_split(span, {left, static_cast<Operator>(code), 0, UINT32_MAX}, range, sink, depth);
+      }
+    }
+  }
+
+  // The work of a query over a span longer than the tables, cut in pieces
+  // of about pieces_per_split values of the side tried value by value, for
+  // each split and operator.
+  std::vector<RootPiece> pieces(Span span, uint32_t pieces_per_split) const {
+    std::vector<RootPiece> pieces;
+    for (int left = 1; left < span.count; ++left) {
       Span l{span.lo, left};
       Span r{span.lo + left, span.count - left};
+      uint32_t values = static_cast<uint32_t>(size(fixes_left(l, r) ? l : r));
+      uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
       for (int code = kAdd; code <= kDiv; ++code) {
-        Operator op = static_cast<Operator>(code);
-        if (fixes_left(l, r)) {
-          find_pairs(op, l, Varying::kRight, r, range, sink, depth);
-        } else {
-          find_pairs(op, r, Varying::kLeft, l, range, sink, depth);
+        for (uint32_t first = 0; first < values; first += step) {
+          pieces.push_back({left, static_cast<Operator>(code), first, std::min(values, first + step)});
         }
       }
+    }
+    return pieces;
+  }
+
+  // The formulas of the span in [lo, hi] made by one piece of its work.
+  void find_split(Span span, RootPiece piece, ValueRange range, const Sink& sink,
+                  size_t depth = 0) const {
+    Span l{span.lo, piece.left};
+    Span r{span.lo + piece.left, span.count - piece.left};
+    if (fixes_left(l, r)) {
+      find_pairs(piece, l, Varying::kRight, r, range, sink, depth);
+    } else {
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, depth);
     }
   }
 
@@ -204,8 +268,9 @@ class Query {
   // For each value x of the fixed side, the other side is asked for the
   // exact preimage of the range; each pair found is checked once more
   // with the guarded operation, which the preimage leaves out.
-  void find_pairs(Operator op, Span fixed, Varying side, Span varying, ValueRange range,
+  void find_pairs(RootPiece piece, Span fixed, Varying side, Span varying, ValueRange range,
                   const Sink& sink, size_t depth) const {
+    Operator op = piece.op;
     const std::vector<double>& values = tables_.table(fixed.lo, fixed.count).values;
     bool tabled = varying.count <= tables_.longest();
     SortedValues others{};
@@ -215,9 +280,10 @@ class Query {
     std::vector<Shape> fixed_shapes;
     SearchHints hints;
     bool right = side == Varying::kRight;
-    for (uint32_t entry = 0; entry < values.size(); ++entry) {
+    uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
+    for (uint32_t entry = piece.first; entry < last; ++entry) {
       double x = values[entry];
-      *sink.held -= ys.size();
+      sink.held->add(-static_cast<int64_t>(ys.size()));
       ys.clear();
       if (tabled) {
         IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
@@ -244,7 +310,7 @@ class Query {
         }
       }
     }
-    *sink.held -= ys.size();
+    sink.held->add(-static_cast<int64_t>(ys.size()));
   }
 
   const SpanTables& tables_;
@@ -257,28 +323,69 @@ class Query {
 
 }  // namespace
 
+namespace {
+
+// What one thread of the root query keeps: its own scratch, its formulas
+// and its count of them.
+struct RootWorker {
+  RootWorker(const SpanTables& tables, std::atomic<int64_t>* held, uint64_t budget)
+      : query(tables), held(held, budget) {}
+  Query query;
+  Held held;
+  std::vector<FoundFormula> formulas;
+};
+
+// The threads' formulas, each list sorted, merged into one.
+std::vector<FoundFormula> merged(std::vector<std::unique_ptr<RootWorker>>* workers, int threads) {
+  parallel_for(threads, workers->size(), [workers](uint64_t w, int) {
+    std::vector<FoundFormula>& formulas = (*workers)[w]->formulas;
+    std::sort(formulas.begin(), formulas.end());
+  });
+  std::vector<FoundFormula> all = std::move((*workers)[0]->formulas);
+  std::vector<FoundFormula> both;
+  for (size_t w = 1; w < workers->size(); ++w) {
+    std::vector<FoundFormula>& more = (*workers)[w]->formulas;
+    both.resize(all.size() + more.size());
+    std::merge(all.begin(), all.end(), more.begin(), more.end(), both.begin());
+    all.swap(both);
+    more = {};
+  }
+  return all;
+}
+
+}  // namespace
+
 std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
                                                        double answer, uint64_t from_code,
                                                        bool drop_plain_repeats,
                                                        const ValueLimits& limits, int threads) {
   int n = static_cast<int>(par.size());
+  threads = std::max(threads, 1);
   SpanTables tables(par);
-  grow_tables(&tables, n, limits.tables);
-  std::vector<FoundFormula> formulas;
-  // Room for as many formulas as n numbers have operator rows under four
-  // groupings, within the budget, so that the answers of a long input are
-  // seldom copied as they grow: address space only, until filled.
-  try {
-    formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)));
-  } catch (const std::bad_alloc&) {
+  grow_tables(&tables, n, limits.tables, threads);
+  std::atomic<int64_t> held{0};
+  std::vector<std::unique_ptr<RootWorker>> workers;
+  for (int w = 0; w < threads; ++w) {
+    workers.push_back(std::make_unique<RootWorker>(tables, &held, limits.formula_budget));
+    // Room for as many formulas as n numbers have operator rows under four
+    // groupings, within the budget, so that the answers of a long input
+    // are seldom copied as they grow: address space only, until filled.
+    try {
+      workers.back()->formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)) / threads);
+    } catch (const std::bad_alloc&) {
+    }
   }
-  uint64_t held = 0;
-  Sink root{nullptr, &formulas, &held, limits.formula_budget, from_code, n, drop_plain_repeats};
+  // Several pieces a thread for each split and operator, so that the
+  // threads finish together.
+  std::vector<RootPiece> pieces = workers[0]->query.pieces({0, n}, threads == 1 ? 1 : 8 * threads);
   try {
-    Query(tables).find({0, n}, {answer, answer}, root);
+    parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
+      RootWorker& worker = *workers[w];
+      Sink root{nullptr, &worker.formulas, &worker.held, from_code, n, drop_plain_repeats};
+      worker.query.find_split({0, n}, pieces[p], {answer, answer}, root);
+    });
   } catch (const TooManyFormulas&) {
     return std::nullopt;
   }
-  std::sort(formulas.begin(), formulas.end());
-  return formulas;
+  return merged(&workers, threads);
 }
