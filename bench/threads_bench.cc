@@ -53,11 +53,17 @@ int main(int argc, char** argv) {
       {"1..11 = 100 exh", one_to(11), 100, false, Path::kExhaustive},
       {"1..11 = 100", one_to(11), 100, false, Path::kByCost},
       {"1..12 = 123456789", one_to(12), 123456789, false, Path::kByCost},
-      {"12 mixed = 1000", {37, 82, 15, 64, 23, 91, 48, 7, 56, 29, 73, 11}, 1000, false, Path::kByCost},
+      {"12 mixed = 1000",
+       {37, 82, 15, 64, 23, 91, 48, 7, 56, 29, 73, 11},
+       1000,
+       false,
+       Path::kByCost},
       {"1..12 = 100", one_to(12), 100, false, Path::kByCost},
       {"-r 1..7 = 28", one_to(7), 28, true, Path::kByCost},
   };
-  if (!quick) inputs.push_back({"-r 1 1 2 2 3 3 4 5 = 36", {1, 1, 2, 2, 3, 3, 4, 5}, 36, true, Path::kByCost});
+  if (!quick)
+    inputs.push_back(
+        {"-r 1 1 2 2 3 3 4 5 = 36", {1, 1, 2, 2, 3, 3, 4, 5}, 36, true, Path::kByCost});
   std::vector<int> counts = {1, 2};
   int cores = thread_count();
   if (cores > 2) counts.push_back(cores);
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
       std::printf(" %11.3fs", outcome.seconds);
       same = same && outcome.lines == outcomes[0].lines && outcome.checksum == outcomes[0].checksum;
     }
-    std::printf(" %11.2fx%s\n", outcomes[0].seconds / outcomes[1].seconds, same ? "" : "  OUTPUT DIFFERS");
+    std::printf(" %11.2fx%s\n", outcomes[0].seconds / outcomes[1].seconds,
+                same ? "" : "  OUTPUT DIFFERS");
     if (!same) status = 1;
     std::fflush(stdout);
   }

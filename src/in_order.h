@@ -100,7 +100,8 @@ class Run {
   };
 
   struct WorkerEmitter : Emitter<Chunk> {
-    WorkerEmitter(Run* run, uint64_t task, int worker) : Emitter<Chunk>(worker), run(run), task(task) {}
+    WorkerEmitter(Run* run, uint64_t task, int worker)
+        : Emitter<Chunk>(worker), run(run), task(task) {}
     bool emit(Chunk chunk) override { return run->emit(task, std::move(chunk)); }
     bool stopped() const override { return run->stopped_.load(std::memory_order_relaxed); }
     Run* run;
@@ -142,7 +143,8 @@ class Run {
       uint64_t number;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wait_for_room(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
+        wait_for_room(lock,
+                      [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
         if (stopped_ || exhausted_) return;
         number = taken_++;
         slots_.emplace_back();
@@ -181,8 +183,8 @@ class Run {
     mine.chunks.push_back(std::move(chunk));
     if (task == head_) wake_consumer();
     wait_for_room(lock, [this, task, &mine] {
-      return stopped_ || (mine.chunks.size() <= kChunksAhead &&
-                          (task == head_ || held_ <= job_.held_bytes));
+      return stopped_ ||
+             (mine.chunks.size() <= kChunksAhead && (task == head_ || held_ <= job_.held_bytes));
     });
     return !stopped_;
   }

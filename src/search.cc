@@ -22,20 +22,11 @@ const int kMostNumbersForKeptGroupings = 9;
 // Scan blocks: a block without the answer is passed over at vector speed;
 // in one with it, a bit mask of 64 tells where.
 const uint64_t kScanBlock = 64;
-// A task of the exhaustive search is a run of groupings of one arrangement
-// with about this many root values: a few milliseconds, long enough that
-// handing tasks out costs nothing, short enough to share out evenly.
-const uint64_t kRootsPerTask = uint64_t{1} << 22;
-// Found formulas of the value search judged per task.
-const size_t kFoundPerTask = size_t{1} << 14;
 // A batch of answer lines is handed on once it holds this many bytes, or
 // once this many root values were scanned after its first line: a few
 // milliseconds.
 const size_t kBatchBytes = size_t{1} << 16;
 const uint64_t kRootsPerBatch = uint64_t{1} << 22;
-// Tasks a thread may run ahead of the lines being written: enough that a
-// slow grouping does not hold the others up.
-const size_t kTasksAheadPerThread = 64;
 
 /// A grouping with what the search works out for it once.
 struct Grouping {
@@ -163,12 +154,15 @@ struct GroupingScan {
                uint64_t first, uint64_t count) {
     for (uint64_t b = first; b < first + count; b += kScanBlock) {
       uint64_t len = std::min(kScanBlock, first + count - b);
-      for (unsigned ops = answer_ops(kSide, fixed, varying + b, len, answer()); ops; ops &= ops - 1) {
+      for (unsigned ops = answer_ops(kSide, fixed, varying + b, len, answer()); ops;
+           ops &= ops - 1) {
         Operator op = static_cast<Operator>(std::countr_zero(ops));
-        for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m; m &= m - 1) {
+        for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m;
+             m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);
-          worker->hits.push_back(kSide == Varying::kRight ? join_rows(fixed_index, op, i, shape.nr)
-                                                          : join_rows(i, op, fixed_index, shape.nr));
+          worker->hits.push_back(kSide == Varying::kRight
+                                     ? join_rows(fixed_index, op, i, shape.nr)
+                                     : join_rows(i, op, fixed_index, shape.nr));
         }
       }
     }
@@ -231,11 +225,11 @@ struct GroupingScan {
 class GroupingTasks {
  public:
   GroupingTasks(std::vector<int64_t> par, bool rand_flag, uint64_t serial, uint64_t from_code,
-                uint64_t budget)
+                uint64_t budget, uint64_t roots_per_task)
       : n_(static_cast<int>(par.size())),
         rand_flag_(rand_flag),
         rows_per_grouping_(operator_rows(n_)),
-        per_task_(std::max<uint64_t>(1, kRootsPerTask / rows_per_grouping_)),
+        per_task_(std::max<uint64_t>(1, roots_per_task / rows_per_grouping_)),
         budget_(budget),
         arrangement_(std::make_shared<const Arrangement>(Arrangement{std::move(par), serial})),
         row_(first_grouping_row(n_)) {
@@ -285,7 +279,7 @@ class GroupingTasks {
   std::shared_ptr<const Arrangement> arrangement_;
   std::vector<int> row_;  ///< the next grouping's first row
   bool rows_left_ = true;
-  uint64_t index_ = 0;    ///< the next grouping's place in the arrangement
+  uint64_t index_ = 0;  ///< the next grouping's place in the arrangement
 };
 
 }  // namespace
@@ -311,7 +305,8 @@ struct FormulaSearch::State {
     bool go_on = true;
     InOrder<Task, AnswerBatch> job;
     job.threads = choice.threads;
-    job.window = kTasksAheadPerThread * std::max(1, choice.threads);
+    job.window = std::max<size_t>(1, choice.tasks_ahead_per_thread * std::max(1, choice.threads));
+    job.held_bytes = choice.held_bytes;
     job.next_task = std::move(next_task);
     job.work = std::move(work);
     job.consume = [this, &go_on](AnswerBatch& batch) { return go_on = sequence.take(batch); };
@@ -324,7 +319,7 @@ struct FormulaSearch::State {
   SearchChoice choice;
   AnswerSequence sequence;
   std::vector<std::unique_ptr<Worker>> workers;  ///< one a thread
-  std::vector<Grouping> kept;  ///< every grouping, for small counts of numbers
+  std::vector<Grouping> kept;                    ///< every grouping, for small counts of numbers
 };
 
 FormulaSearch::FormulaSearch(SearchRun* run, const TableLimits& limits, const SearchChoice& choice)
@@ -351,7 +346,8 @@ void FormulaSearch::search(const std::vector<int64_t>& nums, bool rand_flag) {
         state.kept.push_back(make_grouping(row, n, state.limits));
       } while (next_grouping_row(&row, n));
     }
-    GroupingTasks tasks(first_arrangement(nums, rand_flag), rand_flag, 0, 0, UINT64_MAX);
+    GroupingTasks tasks(first_arrangement(nums, rand_flag), rand_flag, 0, 0, UINT64_MAX,
+                        state.choice.roots_per_task);
     state.search_exhaustively(&tasks);
     return;
   }
@@ -363,10 +359,9 @@ void FormulaSearch::search(const std::vector<int64_t>& nums, bool rand_flag) {
 }
 
 bool FormulaSearch::State::search_exhaustively(GroupingTasks* tasks) {
-  return in_order<GroupingTask>([tasks] { return tasks->next(); },
-                                [this](const GroupingTask& task, Emitter<AnswerBatch>* out) {
-                                  search_task(task, out);
-                                });
+  return in_order<GroupingTask>(
+      [tasks] { return tasks->next(); },
+      [this](const GroupingTask& task, Emitter<AnswerBatch>* out) { search_task(task, out); });
 }
 
 void FormulaSearch::State::search_task(const GroupingTask& task, Emitter<AnswerBatch>* out) {
@@ -396,7 +391,7 @@ void FormulaSearch::State::search_task(const GroupingTask& task, Emitter<AnswerB
 bool FormulaSearch::State::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
   uint64_t from_code = 0;
   if (choice.path == SearchChoice::Path::kByCost && run->max_count >= 0) {
-    GroupingTasks tasks(par, false, serial, 0, choice.exhaustive_budget);
+    GroupingTasks tasks(par, false, serial, 0, choice.exhaustive_budget, choice.roots_per_task);
     if (!search_exhaustively(&tasks)) return false;
     std::optional<uint64_t> resume = tasks.resume_code();
     if (!resume) return true;
@@ -409,7 +404,7 @@ bool FormulaSearch::State::search_by_value(const std::vector<int64_t>& par, uint
       find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(),
                     choice.value, choice.threads);
   if (!found) {
-    GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX);
+    GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX, choice.roots_per_task);
     return search_exhaustively(&tasks);
   }
   return print_found(*found, arrangement);
@@ -419,9 +414,10 @@ bool FormulaSearch::State::print_found(const std::vector<FoundFormula>& found,
                                        const Arrangement& arrangement) {
   size_t next = 0;
   return in_order<FoundTask>(
-      [&found, &next]() -> std::optional<FoundTask> {
+      [this, &found, &next]() -> std::optional<FoundTask> {
         if (next == found.size()) return std::nullopt;
-        FoundTask task{next, std::min(found.size(), next + kFoundPerTask)};
+        FoundTask task{next,
+                       std::min(found.size(), next + std::max<size_t>(1, choice.found_per_task))};
         next = task.last;
         return task;
       },

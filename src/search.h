@@ -36,7 +36,19 @@ struct SearchChoice {
   /// remaining groupings.
   uint64_t exhaustive_budget = uint64_t{1} << 31;
   ValueLimits value;
+  /// Threads, and how the work is cut for them (tests make the pieces tiny).
   int threads = 1;
+  /// Root values a task of the exhaustive search covers, at least one
+  /// grouping: a few milliseconds, long enough that handing tasks out costs
+  /// nothing, short enough to share out evenly.
+  uint64_t roots_per_task = uint64_t{1} << 22;
+  /// Found formulas of the value search judged per task.
+  size_t found_per_task = size_t{1} << 14;
+  /// Tasks a thread may run ahead of the lines being written: enough that
+  /// a slow grouping does not hold the others up.
+  size_t tasks_ahead_per_thread = 64;
+  /// Answer lines held for tasks ahead of the one being written, in bytes.
+  size_t held_bytes = size_t{64} << 20;
 };
 
 class FormulaSearch {

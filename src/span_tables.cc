@@ -91,7 +91,8 @@ Derivation SpanTable::derivation(uint32_t d) const {
   uint64_t packed = derivations[d];
   return {static_cast<uint8_t>(packed >> (2 * kIndexBits + 2)),
           static_cast<Operator>((packed >> (2 * kIndexBits)) & 3),
-          static_cast<uint32_t>((packed >> kIndexBits) & mask), static_cast<uint32_t>(packed & mask)};
+          static_cast<uint32_t>((packed >> kIndexBits) & mask),
+          static_cast<uint32_t>(packed & mask)};
 }
 
 SpanTables::SpanTables(const std::vector<double>& par)
@@ -127,8 +128,8 @@ void SpanTables::grow(bool derived, int threads) {
   for (int lo = 0; lo < spans; ++lo) most = std::max(most, span_candidates(lo, count));
   uint64_t bytes = most * (derived ? 2 * sizeof(Candidate) : 2 * sizeof(uint64_t));
   uint64_t affordable = std::max<uint64_t>(1, kBuildBytes / std::max<uint64_t>(1, bytes));
-  int used = static_cast<int>(std::min<uint64_t>({static_cast<uint64_t>(std::max(threads, 1)),
-                                                   affordable, static_cast<uint64_t>(spans)}));
+  int used = static_cast<int>(std::min<uint64_t>(
+      {static_cast<uint64_t>(std::max(threads, 1)), affordable, static_cast<uint64_t>(spans)}));
   if (buffers_.size() < static_cast<size_t>(used)) buffers_.resize(used);
   for (int b = 0; b < used; ++b) {
     Buffers& buffers = buffers_[b];
@@ -145,7 +146,8 @@ void SpanTables::grow(bool derived, int threads) {
   std::vector<SpanTable> built(spans);
   parallel_for(used, spans, [&](uint64_t lo, int worker) {
     int first = static_cast<int>(lo);
-    built[lo] = derived ? build(first, count, &buffers_[worker]) : build_values(first, count, &buffers_[worker]);
+    built[lo] = derived ? build(first, count, &buffers_[worker])
+                        : build_values(first, count, &buffers_[worker]);
   });
   for (int lo = 0; lo < spans; ++lo) tables_[lo].push_back(std::move(built[lo]));
   longest_ = count;
@@ -171,9 +173,10 @@ void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
 SpanTable SpanTables::build(int lo, int count, Buffers* buffers) const {
   std::vector<Candidate>& found = buffers->found;
   found.clear();
-  for_each_candidate(lo, count, [&found](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
-    found.push_back({key, pack(left, op, li, ri)});
-  });
+  for_each_candidate(lo, count,
+                     [&found](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
+                       found.push_back({key, pack(left, op, li, ri)});
+                     });
   sort_by_key(&found, &buffers->sorted, [](const Candidate& c) { return c.key; });
   return table_of_sorted(found);
 }
@@ -181,9 +184,8 @@ SpanTable SpanTables::build(int lo, int count, Buffers* buffers) const {
 SpanTable SpanTables::build_values(int lo, int count, Buffers* buffers) const {
   std::vector<uint64_t>& keys = buffers->keys;
   keys.clear();
-  for_each_candidate(lo, count, [&keys](uint64_t key, int, Operator, uint32_t, uint32_t) {
-    keys.push_back(key);
-  });
+  for_each_candidate(
+      lo, count, [&keys](uint64_t key, int, Operator, uint32_t, uint32_t) { keys.push_back(key); });
   sort_by_key(&keys, &buffers->sorted_keys, [](uint64_t key) { return key; });
   SpanTable table;
   table.derived = false;

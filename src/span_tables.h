@@ -25,7 +25,7 @@ struct SpanTable {
   /// values alone, and their derivations are then found again from the
   /// tables of their sides, for the few values that need them.
   bool derived = true;
-  std::vector<uint32_t> starts;  ///< value v's derivations: starts[v] up to starts[v + 1]
+  std::vector<uint32_t> starts;       ///< value v's derivations: starts[v] up to starts[v + 1]
   std::vector<uint64_t> derivations;  ///< packed; see derivation()
 
   Derivation derivation(uint32_t d) const;
@@ -34,7 +34,7 @@ struct SpanTable {
 
 /// A candidate derivation with its value, as the tables are built.
 struct Candidate {
-  uint64_t key;  ///< the value's bits, ordered as the values are
+  uint64_t key;         ///< the value's bits, ordered as the values are
   uint64_t derivation;  ///< packed
 };
 

@@ -34,9 +34,7 @@ struct Found {
 };
 
 // 0x11...1 with this many hexadecimal digits (at most 15).
-uint64_t ones(int digits) {
-  return 0x1111111111111111ull & ((uint64_t{1} << (4 * digits)) - 1);
-}
+uint64_t ones(int digits) { return 0x1111111111111111ull & ((uint64_t{1} << (4 * digits)) - 1); }
 
 // A grouping whose root splits into sides A and B is first reached by A's
 // row, then B's row with every entry one higher (A is one finished operand
@@ -154,7 +152,8 @@ class Query {
       uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
       for (int code = kAdd; code <= kDiv; ++code) {
         for (uint32_t first = 0; first < values; first += step) {
-          pieces.push_back({left, static_cast<Operator>(code), first, std::min(values, first + step)});
+          pieces.push_back(
+              {left, static_cast<Operator>(code), first, std::min(values, first + step)});
         }
       }
     }
@@ -244,7 +243,8 @@ class Query {
       const std::vector<double>& lv = tables_.table(l.lo, l.count).values;
       const std::vector<double>& rv = tables_.table(r.lo, r.count).values;
       bool left_fixed = lv.size() <= rv.size();
-      SortedValues others = tables_.table(left_fixed ? r.lo : l.lo, left_fixed ? r.count : l.count).sorted();
+      SortedValues others =
+          tables_.table(left_fixed ? r.lo : l.lo, left_fixed ? r.count : l.count).sorted();
       const std::vector<double>& fixed = left_fixed ? lv : rv;
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
@@ -371,7 +371,8 @@ std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>
     // groupings, within the budget, so that the answers of a long input
     // are seldom copied as they grow: address space only, until filled.
     try {
-      workers.back()->formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)) / threads);
+      workers.back()->formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)) /
+                                       threads);
     } catch (const std::bad_alloc&) {
     }
   }

@@ -20,4 +20,5 @@ int thread_count();
 /// (worker numbers them from 0), taking the next i as each one finishes.
 /// The first exception thrown stops the others taking more and is thrown
 /// again here.
-void parallel_for(int threads, uint64_t count, const std::function<void(uint64_t i, int worker)>& work);
+void parallel_for(int threads, uint64_t count,
+                  const std::function<void(uint64_t i, int worker)>& work);

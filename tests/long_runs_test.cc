@@ -33,7 +33,8 @@ class LongRuns : public testing::TestWithParam<LongRun> {};
 
 TEST_P(LongRuns, WholeOutputAsTheExhaustiveSearch) {
   const LongRun& c = GetParam();
-  expect_run(run_pelloran(c.args, c.input), search_screen(expected_lines(c.expected_file)), 0);
+  std::string screen = search_screen(expected_lines(c.expected_file));
+  with_each_thread_count([&] { expect_run(run_pelloran(c.args, c.input), screen, 0); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

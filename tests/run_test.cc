@@ -24,7 +24,7 @@ class Transcripts : public testing::TestWithParam<RunCase> {};
 
 TEST_P(Transcripts, WholeOutputAndStatus) {
   const RunCase& c = GetParam();
-  expect_run(run_pelloran(c.args, c.input), c.out, c.status);
+  with_each_thread_count([&c] { expect_run(run_pelloran(c.args, c.input), c.out, c.status); });
 }
 
 const std::string kBannerPrompt = std::string(kBanner) + kPrompt;

@@ -134,6 +134,15 @@ Transcript run_pelloran(const std::vector<std::string>& args, const std::string&
   return transcript;
 }
 
+void with_each_thread_count(const std::function<void()>& run) {
+  for (const char* threads : {"1", "2", "3", "8"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    setenv("PELLORAN_THREADS", threads, 1);
+    run();
+  }
+  unsetenv("PELLORAN_THREADS");
+}
+
 void expect_run(const Transcript& t, const std::string& out, int status) {
   EXPECT_EQ(t.out, out);
   EXPECT_EQ(t.status, status);

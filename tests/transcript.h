@@ -2,6 +2,7 @@
 // bytes in, the whole standard output and the exit status out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ Transcript run_pelloran_then_cat(const std::vector<std::string>& args, const std
 /// Runs the program with standard input from a pipe that this process
 /// fills with input and then closes, while the program runs.
 Transcript run_pelloran_piped(const std::vector<std::string>& args, const std::string& input);
+
+/// Calls run once with each of 1, 2, 3 and 8 threads set for the program
+/// (PELLORAN_THREADS), under a trace that names the count.
+void with_each_thread_count(const std::function<void()>& run);
 
 /// Expects the whole output, the status, and nothing on the error stream.
 void expect_run(const Transcript& t, const std::string& out, int status);

@@ -1,0 +1,159 @@
+// The search shared among threads prints the bytes one thread prints: with
+// 1, 2, 3 and 8 threads, the work cut into tiny pieces so that small inputs
+// make many tasks, tasks run ahead and chunks wait, and count limits that
+// stop in the middle of a grouping and of an arrangement.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "reference_search.h"
+#include "search_cases.h"
+#include "transcript.h"
+
+namespace {
+
+const int kThreadCounts[] = {1, 2, 3, 8};
+
+// Work cut as fine as it goes: a grouping a task, one found formula a task,
+// a task or two ahead, chunks held one at a time.
+SearchChoice shared_finely(int threads, SearchChoice::Path path = SearchChoice::Path::kByCost) {
+  SearchChoice choice;
+  choice.path = path;
+  choice.threads = threads;
+  choice.roots_per_task = 1;
+  choice.found_per_task = 1 + threads % 3;
+  choice.tasks_ahead_per_thread = 1 + threads % 2;
+  choice.held_bytes = 1;
+  return choice;
+}
+
+class ThreadsDifferential : public testing::TestWithParam<int> {};
+
+TEST_P(ThreadsDifferential, EveryThreadCountPrintsThePlainLines) {
+  std::mt19937_64 random(GetParam() + 5000);
+  int n = 3 + GetParam() % 4;  // 3 to 6 numbers
+  bool rand_flag = GetParam() % 2 == 0;
+  Case c = generate(random, n, rand_flag);
+  Lines expected = reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count);
+  for (int threads : kThreadCounts) {
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", " + std::to_string(threads) +
+                 " threads");
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
+                             shared_finely(threads)),
+              expected);
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
+                             shared_finely(threads, SearchChoice::Path::kValue)),
+              expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ThreadsDifferential, testing::Range(0, 24));
+
+// Count limits that end the run inside a grouping (the first grouping of
+// 8 2 2 4 1 = 4 has several answers) and inside an arrangement under -r.
+TEST(Threads, CountLimitsStopMidGroupingAndMidArrangement) {
+  struct Row {
+    Numbers nums;
+    int64_t ans;
+    bool rand_flag;
+  };
+  const Row rows[] = {
+      {{8, 2, 2, 4, 1}, 4, false}, {{1, 2, 3, 4, 5}, 5, true}, {{0, 0, 0, 1}, 0, true}};
+  for (const Row& row : rows) {
+    Lines all = reference_run_lines(row.nums, row.ans, row.rand_flag, false, -1);
+    ASSERT_GT(all.size(), 20u);
+    for (int64_t limit :
+         {int64_t{1}, int64_t{2}, int64_t{7}, int64_t{19}, static_cast<int64_t>(all.size()) - 1}) {
+      for (int threads : kThreadCounts) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + ", " + std::to_string(threads) +
+                     " threads");
+        EXPECT_EQ(fast_run_lines(row.nums, row.ans, row.rand_flag, false, limit, {},
+                                 shared_finely(threads)),
+                  Lines(all.begin(), all.begin() + limit));
+      }
+    }
+  }
+}
+
+// The value search, its switch from the exhaustive one under a count limit
+// and its way back when answers are too many, with every thread count.
+TEST(Threads, ValueSearchSwitchesAndGivesWayAlike) {
+  Numbers nums = {8, 2, 2, 4, 1};
+  Lines all = reference_run_lines(nums, 4, false, false, -1);
+  for (int threads : kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    SearchChoice hybrid = shared_finely(threads);
+    hybrid.value_from_count = 3;
+    for (uint64_t budget : {uint64_t{1}, uint64_t{512}, uint64_t{1536}}) {
+      hybrid.exhaustive_budget = budget;
+      for (int64_t limit : {int64_t{3}, int64_t{19}}) {
+        EXPECT_EQ(fast_run_lines(nums, 4, false, false, limit, {}, hybrid),
+                  Lines(all.begin(), all.begin() + limit));
+      }
+    }
+    SearchChoice crowded = shared_finely(threads, SearchChoice::Path::kValue);
+    crowded.value.formula_budget = 5;
+    EXPECT_EQ(fast_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1, {}, crowded),
+              reference_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1));
+    EXPECT_EQ(fast_run_lines(nums, 4, false, false, -1, {}, crowded), all);
+  }
+}
+
+// Beyond the plain search: nine and ten numbers, and eleven by value, as
+// one thread prints them, with the work cut as in a real run.
+TEST(Threads, LargerSearchesAsOneThread) {
+  struct Row {
+    Numbers nums;
+    int64_t ans;
+    bool rand_flag;
+    int64_t max_count;
+  };
+  const Row rows[] = {{{3, 1, 4, 1, 5, 9, 2, 6, 5}, 100, false, -1},
+                      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2024, false, -1},
+                      {{7, 3, 11, 2, 5, 13, 1, 9, 4, 6, 8}, 1000, false, -1},
+                      {{1, 1, 2, 2, 3, 3, 4}, 24, true, 5000}};
+  for (const Row& row : rows) {
+    SearchChoice one;
+    Lines expected =
+        fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, {}, one);
+    for (int threads : {2, 3, 8}) {
+      SearchChoice many;
+      many.threads = threads;
+      EXPECT_EQ(fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, {}, many),
+                expected)
+          << row.nums.size() << " numbers, " << threads << " threads";
+    }
+  }
+}
+
+// The program itself, as a user runs it, with PELLORAN_THREADS set.
+TEST(Threads, TheProgramPrintsTheSameBytesWithEveryThreadCount) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Row rows[] = {
+      {{}, "1 2 3 4 5 6 7 8 9 10 100\n"},
+      {{"-c", "1000"}, "1 2 3 4 5 6 7 8 9 10 100\n"},  // inside the first groupings
+      {{"-r", "300"}, "1 2 3 4 5 6 24\n"},             // inside an arrangement
+      {{"-r"}, "3 1 4 1 5 6\n"},
+      {{}, "7 3 11 2 5 13 1 9 4 6 8 1000\n"},  // by value
+      {{"25"}, "37 82 15 64 23 91 48 7 56 29 73 11 1000\n"},
+  };
+  for (const Row& row : rows) {
+    setenv("PELLORAN_THREADS", "1", 1);
+    Transcript one = run_pelloran(row.args, row.input);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_GT(one.out.size(), 500u) << row.input;
+    for (const char* threads : {"2", "3", "8"}) {
+      setenv("PELLORAN_THREADS", threads, 1);
+      SCOPED_TRACE(row.input + " with " + threads + " threads");
+      expect_run(run_pelloran(row.args, row.input), one.out, 0);
+    }
+  }
+  unsetenv("PELLORAN_THREADS");
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "in_order.h"
+
+namespace {
+
+TEST(Workers, ThreadCountText) {
+  struct Row {
+    const char* text;
+    std::optional<int> count;
+  };
+  const Row rows[] = {{"1", 1},
+                      {"2", 2},
+                      {"64", 64},
+                      {"1024", 1024},
+                      {"0", std::nullopt},
+                      {"-2", std::nullopt},
+                      {"1025", std::nullopt},
+                      {"", std::nullopt},
+                      {"2x", std::nullopt},
+                      {" 2", std::nullopt},
+                      {"+2", std::nullopt},
+                      {"99999999999999999999", std::nullopt}};
+  for (const Row& row : rows) EXPECT_EQ(parse_thread_count(row.text), row.count) << row.text;
+}
+
+TEST(Workers, ThreadCountFromTheEnvironment) {
+  setenv("PELLORAN_THREADS", "3", 1);
+  EXPECT_EQ(thread_count(), 3);
+  setenv("PELLORAN_THREADS", "none", 1);
+  int cores = thread_count();
+  EXPECT_GE(cores, 1);
+  unsetenv("PELLORAN_THREADS");
+  EXPECT_EQ(thread_count(), cores);
+}
+
+TEST(Workers, ParallelForVisitsEachIndexOnce) {
+  for (int threads : {1, 2, 3, 8}) {
+    std::vector<std::atomic<int>> visits(1000);
+    std::atomic<int> bad_worker{0};
+    parallel_for(threads, visits.size(), [&](uint64_t i, int worker) {
+      ++visits[i];
+      if (worker < 0 || worker >= threads) ++bad_worker;
+    });
+    for (const std::atomic<int>& v : visits) EXPECT_EQ(v.load(), 1);
+    EXPECT_EQ(bad_worker.load(), 0);
+  }
+}
+
+TEST(Workers, ParallelForThrowsWhatAWorkerThrew) {
+  for (int threads : {1, 3}) {
+    std::atomic<int> done{0};
+    EXPECT_THROW(parallel_for(threads, 100000,
+                              [&](uint64_t i, int) {
+                                if (i == 10) throw std::runtime_error("stop");
+                                ++done;
+                              }),
+                 std::runtime_error);
+    EXPECT_LT(done.load(), 100000);
+  }
+}
+
+// Chunks are numbers: task t emits t*100 .. t*100+chunks-1, after waits that
+// make later tasks finish first.
+struct Number {
+  int value = 0;
+  size_t bytes() const { return 1; }
+};
+
+InOrder<int, Number> counting_job(int threads, int tasks, int chunks) {
+  InOrder<int, Number> job;
+  job.threads = threads;
+  job.window = 4;
+  auto next = std::make_shared<int>(0);
+  job.next_task = [next, tasks]() -> std::optional<int> {
+    if (*next == tasks) return std::nullopt;
+    return (*next)++;
+  };
+  job.work = [chunks](const int& task, Emitter<Number>* out) {
+    std::this_thread::sleep_for(std::chrono::microseconds((task * 7919) % 300));
+    for (int c = 0; c < chunks; ++c) {
+      if (!out->emit({task * 100 + c})) return;
+    }
+  };
+  return job;
+}
+
+TEST(InOrder, ChunksComeOutInTheOrderOfTheTasks) {
+  for (int threads : {1, 2, 3, 8}) {
+    InOrder<int, Number> job = counting_job(threads, 200, 3);
+    std::vector<int> seen;
+    job.consume = [&seen](Number& n) {
+      seen.push_back(n.value);
+      return true;
+    };
+    run_in_order(job);
+    std::vector<int> expected;
+    for (int t = 0; t < 200; ++t) {
+      for (int c = 0; c < 3; ++c) expected.push_back(t * 100 + c);
+    }
+    EXPECT_EQ(seen, expected) << threads << " threads";
+  }
+}
+
+TEST(InOrder, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
+  for (int threads : {1, 2, 8}) {
+    InOrder<int, Number> job = counting_job(threads, 100000, 2);
+    std::atomic<int> taken{0};
+    auto next = job.next_task;
+    job.next_task = [&taken, next] {
+      ++taken;
+      return next();
+    };
+    int consumed = 0;
+    job.consume = [&consumed](Number&) { return ++consumed < 25; };
+    run_in_order(job);
+    EXPECT_EQ(consumed, 25);
+    // Chunk 25 belongs to task 12; at most a window of tasks beyond the
+    // one being consumed were taken.
+    EXPECT_LE(taken.load(), 13 + static_cast<int>(job.window)) << threads << " threads";
+  }
+}
+
+TEST(InOrder, ThrowsInTurnAfterTheChunksBefore) {
+  for (int threads : {1, 2, 8}) {
+    InOrder<int, Number> job = counting_job(threads, 50, 1);
+    auto work = job.work;
+    job.work = [work](const int& task, Emitter<Number>* out) {
+      if (task == 20) throw std::runtime_error("task 20");
+      work(task, out);
+    };
+    std::vector<int> seen;
+    job.consume = [&seen](Number& n) {
+      seen.push_back(n.value);
+      return true;
+    };
+    EXPECT_THROW(run_in_order(job), std::runtime_error);
+    ASSERT_EQ(seen.size(), 20u) << threads << " threads";
+    EXPECT_EQ(seen.back(), 1900);
+  }
+}
+
+// A worker ahead of the one being consumed waits once the chunks held pass
+// the budget; the lines still come out whole and in order.
+TEST(InOrder, HeldChunksStayWithinTheBudget) {
+  InOrder<int, Number> job = counting_job(4, 100, 20);
+  job.held_bytes = 3;
+  std::mutex mutex;
+  std::vector<int> seen;
+  job.consume = [&](Number& n) {
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.push_back(n.value);
+    return true;
+  };
+  run_in_order(job);
+  ASSERT_EQ(seen.size(), 2000u);
+  for (size_t i = 1; i < seen.size(); ++i) ASSERT_LT(seen[i - 1], seen[i]);
+}
+
+}  // namespace
