@@ -26,7 +26,9 @@
 // So only a result at or above 2^1000 needs the guarded function.
 const double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The clones are chosen by resolvers that run as the program loads, before
+// the thread sanitizer's runtime is ready: its builds keep the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define PELLORAN_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define PELLORAN_VECTOR_CLONES
