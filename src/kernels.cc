@@ -142,23 +142,6 @@ inline uint64_t mask_of(double fixed, const double* varying, uint64_t len, doubl
   return mask;
 }
 
-inline bool in_hits(double y, const QuotientHits& hits) {
-  return ((y >= hits.lo[0]) & (y <= hits.hi[0])) | ((y >= hits.lo[1]) & (y <= hits.hi[1]));
-}
-
-template <Varying kSide>
-inline unsigned ops_by_hits(double fixed, const double* varying, uint64_t len, double answer,
-                            const QuotientHits& hits) {
-  unsigned add = 0, sub = 0, mul = 0, div = 0;
-  for (uint64_t i = 0; i < len; ++i) {
-    add |= step<kSide, kAdd>(fixed, varying[i]) == answer;
-    sub |= step<kSide, kSub>(fixed, varying[i]) == answer;
-    mul |= step<kSide, kMul>(fixed, varying[i]) == answer;
-    div |= in_hits(varying[i], hits);
-  }
-  return add | sub << 1 | mul << 2 | div << 3;
-}
-
 template <Varying kSide>
 inline unsigned ops_of(double fixed, const double* varying, uint64_t len, double answer) {
   unsigned add = 0, sub = 0, mul = 0, div = 0;
@@ -187,18 +170,4 @@ unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t 
                     double answer) {
   return side == Varying::kRight ? ops_of<Varying::kRight>(fixed, varying, len, answer)
                                  : ops_of<Varying::kLeft>(fixed, varying, len, answer);
-}
-
-PELLORAN_VECTOR_CLONES
-unsigned answer_ops_by_hits(Varying side, double fixed, const double* varying, uint64_t len,
-                            double answer, const QuotientHits& hits) {
-  return side == Varying::kRight ? ops_by_hits<Varying::kRight>(fixed, varying, len, answer, hits)
-                                 : ops_by_hits<Varying::kLeft>(fixed, varying, len, answer, hits);
-}
-
-PELLORAN_VECTOR_CLONES
-uint64_t quotient_mask(const double* varying, uint64_t len, const QuotientHits& hits) {
-  uint64_t mask = 0;
-  for (uint64_t i = 0; i < len; ++i) mask |= uint64_t{in_hits(varying[i], hits)} << i;
-  return mask;
 }

@@ -37,23 +37,6 @@ unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t 
 uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
                      double answer);
 
-/// The varying values whose quotient with the fixed value equals the
-/// answer: at most two closed ranges, an empty one with lo above hi.
-/// Worked out once for a fixed value, they let a long scan compare where it
-/// would divide.
-struct QuotientHits {
-  double lo[2];
-  double hi[2];
-};
-
-/// As answer_ops, with the quotient's hits told by hits.
-unsigned answer_ops_by_hits(Varying side, double fixed, const double* varying, uint64_t len,
-                            double answer, const QuotientHits& hits);
-
-/// Bit i is set when varying[i] lies in one of the ranges of hits; len is
-/// at most 64.
-uint64_t quotient_mask(const double* varying, uint64_t len, const QuotientHits& hits);
-
 /// a / b, or NaN for a zero divisor: the guarded division refuses every
 /// zero divisor, and NaN is what a failed value is. No division by zero is
 /// ever carried out.

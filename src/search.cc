@@ -13,7 +13,6 @@
 #include "in_order.h"
 #include "kernels.h"
 #include "operator_row.h"
-#include "preimage.h"
 
 namespace {
 
@@ -149,41 +148,21 @@ struct GroupingScan {
   }
 
   // Scans fixed op varying[i] (or varying[i] op fixed) for i in
-  // first..first+count-1. A long scan finds the quotient's hits as the
-  // exact preimage of the answer, once, and compares in place of dividing.
+  // first..first+count-1.
   template <Varying kSide>
   void collect(RootShape shape, double fixed, uint64_t fixed_index, const double* varying,
                uint64_t first, uint64_t count) {
-    // The preimage is of finite values; a failed one (NaN) is scanned.
-    if (count < worker->values.limits().quotient_hits_from || !std::isfinite(fixed)) {
-      scan<kSide, false>(shape, fixed, fixed_index, varying, first, count, {});
-      return;
-    }
-    Preimage quotients = preimage(kDiv, kSide, fixed, answer(), answer());
-    QuotientHits hits{{1, 1}, {0, 0}};
-    for (int k = 0; k < quotients.count; ++k) {
-      hits.lo[k] = quotients.ranges[k].lo;
-      hits.hi[k] = quotients.ranges[k].hi;
-    }
-    scan<kSide, true>(shape, fixed, fixed_index, varying, first, count, hits);
-  }
-
-  template <Varying kSide, bool kByHits>
-  void scan(RootShape shape, double fixed, uint64_t fixed_index, const double* varying,
-            uint64_t first, uint64_t count, const QuotientHits& hits) {
     for (uint64_t b = first; b < first + count; b += kScanBlock) {
       uint64_t len = std::min(kScanBlock, first + count - b);
-      const double* block = varying + b;
-      unsigned ops = kByHits ? answer_ops_by_hits(kSide, fixed, block, len, answer(), hits)
-                             : answer_ops(kSide, fixed, block, len, answer());
-      for (; ops; ops &= ops - 1) {
+      for (unsigned ops = answer_ops(kSide, fixed, varying + b, len, answer()); ops;
+           ops &= ops - 1) {
         Operator op = static_cast<Operator>(std::countr_zero(ops));
-        uint64_t m = kByHits && op == kDiv ? quotient_mask(block, len, hits)
-                                           : answer_mask(kSide, op, fixed, block, len, answer());
-        for (; m; m &= m - 1) {
+        for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m;
+             m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);
-          worker->hits.push_back(kSide == Varying::kRight ? join_rows(fixed_index, op, i, shape.nr)
-                                                          : join_rows(i, op, fixed_index, shape.nr));
+          worker->hits.push_back(kSide == Varying::kRight
+                                     ? join_rows(fixed_index, op, i, shape.nr)
+                                     : join_rows(i, op, fixed_index, shape.nr));
         }
       }
     }

@@ -26,9 +26,6 @@ struct TableLimits {
   /// The root is searched this many operator rows at a time, so that an
   /// answer is printed soon after it is reached and memory stays small.
   uint64_t root_piece = uint64_t{1} << 16;
-  /// Root scans of at least this many values find the quotient's hits by
-  /// a preimage search (a few hundred nanoseconds) in place of dividing.
-  uint64_t quotient_hits_from = 4096;
 };
 
 /// Number of entries of a node's table.

@@ -121,19 +121,6 @@ TEST_P(Differential, SameLinesWithTablesInPieces) {
       << "seed " << GetParam();
 }
 
-// Every root scan finding the quotient's hits by preimage, however short:
-// the same lines as dividing, zero divisors, failed values and all.
-TEST_P(Differential, SameLinesWithQuotientsByPreimage) {
-  std::mt19937_64 random(GetParam() + 2000);
-  int n = 2 + GetParam() % 6;  // 2 to 7 numbers
-  TableLimits by_preimage;
-  by_preimage.quotient_hits_from = 1;
-  Case c = generate(random, n, n <= 5 && GetParam() % 2 == 0);
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, by_preimage),
-            reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count))
-      << "seed " << GetParam();
-}
-
 // Beyond what the plain search can check, the two ways of producing tables
 // still agree line for line.
 TEST(Search, PiecesAgreeWithWholeTablesOnMoreNumbers) {
