@@ -86,28 +86,39 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
   return true;
 }
 
+// The lines kept are mostly consecutive: they are written straight from
+// the batch, and copied only around the ones dropped.
 bool AnswerSequence::take(const AnswerBatch& batch) {
   if (batch.arrangement != arrangement_) {
     arrangement_ = batch.arrangement;
     printed_ = {};
   }
-  size_t begin = 0;
+  size_t kept_from = 0;
+  size_t end = 0;
+  bool go_on = true;
   for (const AnswerBatch::Line& line : batch.lines) {
-    size_t start = begin;
-    begin = line.end;
-    if (line.recorded && !insert_key(&printed_, line.key)) continue;
-    lines_.append(batch.text, start, line.end - start);
+    size_t start = end;
+    end = line.end;
+    if (line.recorded && !insert_key(&printed_, line.key)) {
+      lines_.append(batch.text, kept_from, start - kept_from);
+      kept_from = end;
+      continue;
+    }
     if (run_->max_count > 0 && --run_->max_count == 0) {
-      print_lines();
-      return false;
+      go_on = false;
+      break;
     }
   }
-  return print_lines();
+  std::string_view rest(batch.text.data() + kept_from, end - kept_from);
+  if (lines_.empty()) return print(rest) && go_on;
+  lines_ += rest;
+  bool printed = print(lines_);
+  lines_.clear();
+  return printed && go_on;
 }
 
-bool AnswerSequence::print_lines() {
-  bool printed = lines_.empty() || run_->print(lines_);
-  lines_.clear();
+bool AnswerSequence::print(std::string_view lines) {
+  bool printed = lines.empty() || run_->print(lines);
   if (!printed) run_->output_lost = true;
   return printed;
 }

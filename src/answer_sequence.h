@@ -66,8 +66,13 @@ class AnswerJudge {
   bool judge(const GroupingPlan& grouping, uint64_t ope_index, AnswerBatch* batch);
 
   uint64_t arrangement() const { return arrangement_; }
-  /// A batch for this arrangement's answers.
-  AnswerBatch batch() const { return AnswerBatch{arrangement_, {}, {}}; }
+  /// A batch for this arrangement's answers, in storage that may be reused.
+  AnswerBatch batch(AnswerBatch storage = {}) const {
+    storage.arrangement = arrangement_;
+    storage.text.clear();
+    storage.lines.clear();
+    return storage;
+  }
 
   /// The values of the arrangement's numbers.
   const std::vector<double>& par() const { return par_; }
@@ -98,12 +103,12 @@ class AnswerSequence {
   bool take(const AnswerBatch& batch);
 
  private:
-  bool print_lines();
+  bool print(std::string_view lines);
 
   SearchRun* run_;
   uint64_t arrangement_ = UINT64_MAX;
   /// Printed formulas of the arrangement that an earlier grouping writes
   /// alike without giving the answer: only a record tells their repeats.
   FormulaKeySet printed_;
-  std::string lines_;
+  std::string lines_;  ///< lines kept from around those dropped
 };

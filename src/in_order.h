@@ -90,7 +90,8 @@ class Run {
   }
 
  private:
-  // A chunk is held at most this many deep for a task being worked on.
+  // The task being consumed runs at most this many chunks ahead of the
+  // consumer; the others, within the byte budget.
   static const size_t kChunksAhead = 2;
 
   struct Slot {
@@ -183,8 +184,8 @@ class Run {
     mine.chunks.push_back(std::move(chunk));
     if (task == head_) wake_consumer();
     wait_for_room(lock, [this, task, &mine] {
-      return stopped_ ||
-             (mine.chunks.size() <= kChunksAhead && (task == head_ || held_ <= job_.held_bytes));
+      if (stopped_) return true;
+      return task == head_ ? mine.chunks.size() <= kChunksAhead : held_ <= job_.held_bytes;
     });
     return !stopped_;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -48,11 +49,18 @@ struct Arrangement {
 
 /// A run of consecutive groupings of one arrangement, from the grouping
 /// whose first row is row, the first-th of the arrangement.
-struct GroupingTask {
+struct GroupingRun {
   std::shared_ptr<const Arrangement> arrangement;
   uint64_t first;
   std::vector<int> row;
   uint64_t count;
+};
+
+/// A task of the exhaustive search: runs of groupings in the search's
+/// order, several arrangements' worth when they are small, so that one
+/// thread searches neighbouring arrangements, whose tables it shares.
+struct GroupingTask {
+  std::vector<GroupingRun> runs;
 };
 
 /// Found formulas first..last-1 of the value search.
@@ -61,9 +69,36 @@ struct FoundTask {
   size_t last;
 };
 
+// The storage of batches goes back from the thread that writes them to
+// the threads that fill them: memory freed by another thread than the one
+// that took it costs the allocator dearly.
+class BatchPool {
+ public:
+  AnswerBatch take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spares_.empty()) return {};
+    AnswerBatch batch = std::move(spares_.back());
+    spares_.pop_back();
+    return batch;
+  }
+
+  void give(AnswerBatch batch) {
+    if (batch.text.capacity() > 4 * kBatchBytes) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spares_.size() < kMostSpares) spares_.push_back(std::move(batch));
+  }
+
+ private:
+  static const size_t kMostSpares = 256;
+  std::mutex mutex_;
+  std::vector<AnswerBatch> spares_;
+};
+
 /// What one thread keeps from task to task.
 struct Worker {
-  explicit Worker(const TableLimits& limits) : values(limits) {}
+  Worker(const TableLimits& limits, BatchPool* pool) : values(limits), pool(pool) {}
+
+  AnswerBatch fresh_batch() { return judge->batch(pool->take()); }
 
   // Readies the judge, and the tables when with_values, for the arrangement.
   void start(const SearchRun& run, const Arrangement& arrangement, bool with_values) {
@@ -87,6 +122,7 @@ struct Worker {
   }
 
   SubtreeValues values;  ///< kept across groupings and arrangements
+  BatchPool* pool;
   uint64_t values_serial = UINT64_MAX;
   std::optional<AnswerJudge> judge;
   std::vector<uint64_t> hits;
@@ -106,7 +142,7 @@ struct RootShape {
 // guard refuses, and a failed subtree makes every root value above it NaN.
 struct GroupingScan {
   GroupingScan(Worker* worker, Emitter<AnswerBatch>* out)
-      : worker(worker), out(out), batch(worker->judge->batch()) {}
+      : worker(worker), out(out), batch(worker->fresh_batch()) {}
 
   Worker* worker;
   Emitter<AnswerBatch>* out;
@@ -143,7 +179,7 @@ struct GroupingScan {
     roots_waited = 0;
     if (batch.empty()) return !out->stopped();
     bool go_on = out->emit(std::move(batch));
-    batch = worker->judge->batch();
+    batch = worker->fresh_batch();
     return go_on;
   }
 
@@ -240,15 +276,20 @@ class GroupingTasks {
   }
 
   std::optional<GroupingTask> next() {
-    if (spent_ >= budget_) return std::nullopt;
-    if (!rows_left_ && !next_arrangement()) return std::nullopt;
-    GroupingTask task{arrangement_, index_, row_, 0};
-    while (rows_left_ && task.count < per_task_ && spent_ < budget_) {
-      ++task.count;
-      ++index_;
-      spent_ += rows_per_grouping_;
-      rows_left_ = next_grouping_row(&row_, n_);
+    GroupingTask task;
+    uint64_t count = 0;
+    while (count < per_task_ && spent_ < budget_ && (rows_left_ || next_arrangement())) {
+      GroupingRun run{arrangement_, index_, row_, 0};
+      while (rows_left_ && count < per_task_ && spent_ < budget_) {
+        ++run.count;
+        ++count;
+        ++index_;
+        spent_ += rows_per_grouping_;
+        rows_left_ = next_grouping_row(&row_, n_);
+      }
+      task.runs.push_back(std::move(run));
     }
+    if (task.runs.empty()) return std::nullopt;
     return task;
   }
 
@@ -288,12 +329,13 @@ struct FormulaSearch::State {
   State(SearchRun* run, const TableLimits& limits, const SearchChoice& choice)
       : run(run), limits(limits), choice(choice), sequence(run) {
     for (int i = 0; i < std::max(1, choice.threads); ++i) {
-      workers.push_back(std::make_unique<Worker>(limits));
+      workers.push_back(std::make_unique<Worker>(limits, &pool));
     }
   }
 
   bool search_exhaustively(GroupingTasks* tasks);
   void search_task(const GroupingTask& task, Emitter<AnswerBatch>* out);
+  bool search_run(const GroupingRun& run, Emitter<AnswerBatch>* out);
   bool search_by_value(const std::vector<int64_t>& par, uint64_t serial);
   bool print_found(const std::vector<FoundFormula>& found, const Arrangement& arrangement);
   void judge_found(const std::vector<FoundFormula>& found, const Arrangement& arrangement,
@@ -309,7 +351,11 @@ struct FormulaSearch::State {
     job.held_bytes = choice.held_bytes;
     job.next_task = std::move(next_task);
     job.work = std::move(work);
-    job.consume = [this, &go_on](AnswerBatch& batch) { return go_on = sequence.take(batch); };
+    job.consume = [this, &go_on](AnswerBatch& batch) {
+      go_on = sequence.take(batch);
+      pool.give(std::move(batch));
+      return go_on;
+    };
     run_in_order(job);
     return go_on;
   }
@@ -318,6 +364,7 @@ struct FormulaSearch::State {
   TableLimits limits;
   SearchChoice choice;
   AnswerSequence sequence;
+  BatchPool pool;
   std::vector<std::unique_ptr<Worker>> workers;  ///< one a thread
   std::vector<Grouping> kept;                    ///< every grouping, for small counts of numbers
 };
@@ -365,23 +412,30 @@ bool FormulaSearch::State::search_exhaustively(GroupingTasks* tasks) {
 }
 
 void FormulaSearch::State::search_task(const GroupingTask& task, Emitter<AnswerBatch>* out) {
+  for (const GroupingRun& run : task.runs) {
+    if (!search_run(run, out)) return;
+  }
+}
+
+// A batch holds the lines of one arrangement: it goes at the end of a run.
+bool FormulaSearch::State::search_run(const GroupingRun& run, Emitter<AnswerBatch>* out) {
   Worker* worker = workers[out->worker].get();
-  worker->start(*run, *task.arrangement, true);
+  worker->start(*this->run, *run.arrangement, true);
   GroupingScan scan(worker, out);
   if (!kept.empty()) {
-    for (uint64_t g = task.first; g < task.first + task.count; ++g) {
-      if (!scan.search_grouping(kept[g])) return;
+    for (uint64_t g = run.first; g < run.first + run.count; ++g) {
+      if (!scan.search_grouping(kept[g])) return false;
     }
   } else {
-    int n = static_cast<int>(task.row.size()) + 1;
-    std::vector<int> row = task.row;
-    for (uint64_t g = 0; g < task.count; ++g) {
+    int n = static_cast<int>(run.row.size()) + 1;
+    std::vector<int> row = run.row;
+    for (uint64_t g = 0; g < run.count; ++g) {
       Grouping grouping = make_grouping(row, n, limits);
-      if (!scan.search_grouping(grouping)) return;
+      if (!scan.search_grouping(grouping)) return false;
       next_grouping_row(&row, n);
     }
   }
-  scan.flush();
+  return scan.flush();
 }
 
 // Under a count limit the exhaustive search may go first; the value search
@@ -436,7 +490,7 @@ void FormulaSearch::State::judge_found(const std::vector<FoundFormula>& found,
   worker->start(*run, arrangement, false);
   AnswerJudge& judge = *worker->judge;
   int n = static_cast<int>(arrangement.par.size());
-  AnswerBatch batch = judge.batch();
+  AnswerBatch batch = worker->fresh_batch();
   try {
     for (size_t i = task.first; i < task.last; ++i) {
       const GroupingPlan& plan = worker->plan_of(found[i].row_code, n);
