@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Spares and tables in use together stay within this many budgets.
+const uint64_t kSpareFactor = 4;
+
+}  // namespace
+
 TableCache::TableCache(uint64_t small_table_max, uint64_t large_table_budget)
     : small_table_max_(small_table_max), large_table_budget_(large_table_budget) {}
 
@@ -38,15 +45,18 @@ void TableCache::retire_if(const std::function<bool(uint64_t key)>& stale) {
 }
 
 void TableCache::retire(Tables::iterator it) {
-  if (is_large(it->second.size)) spares_[it->second.size].push_back(std::move(it->second.values));
+  if (is_large(it->second.size)) {
+    uint64_t bytes = it->second.size * sizeof(double);
+    large_bytes_ -= bytes;
+    spare_bytes_ += bytes;
+    spares_[it->second.size].push_back(std::move(it->second.values));
+  }
   tables_.erase(it);
 }
 
 void TableCache::free_spares() {
-  for (auto& [size, spares] : spares_) {
-    large_bytes_ -= spares.size() * size * sizeof(double);
-    spares.clear();
-  }
+  for (auto& [size, spares] : spares_) spares.clear();
+  spare_bytes_ = 0;
 }
 
 // Retires the large tables that served longest ago until those in use fill
@@ -54,8 +64,6 @@ void TableCache::free_spares() {
 // pointers into them are in use.
 void TableCache::retire_oldest() {
   std::vector<std::pair<uint64_t, uint64_t>> candidates;  // last used, key
-  uint64_t in_use = large_bytes_;
-  for (const auto& [size, spares] : spares_) in_use -= spares.size() * size * sizeof(double);
   for (const auto& [key, table] : tables_) {
     if (is_large(table.size) && table.last_used < grouping_) {
       candidates.push_back({table.last_used, key});
@@ -63,10 +71,8 @@ void TableCache::retire_oldest() {
   }
   std::sort(candidates.begin(), candidates.end());
   for (const auto& candidate : candidates) {
-    if (in_use <= large_table_budget_ / 4 * 3) break;
-    auto found = tables_.find(candidate.second);
-    in_use -= found->second.size * sizeof(double);
-    retire(found);
+    if (large_bytes_ <= large_table_budget_ / 4 * 3) break;
+    retire(tables_.find(candidate.second));
   }
 }
 
@@ -75,19 +81,23 @@ std::unique_ptr<double[]> TableCache::take_spare(uint64_t size) {
   if (spares.empty()) return nullptr;
   std::unique_ptr<double[]> storage = std::move(spares.back());
   spares.pop_back();
+  spare_bytes_ -= size * sizeof(double);
+  large_bytes_ += size * sizeof(double);
   return storage;
 }
 
-// A spare of the size, or new memory within the budget, retiring old
-// tables when it is full.
+// A spare of the size, or new memory, retiring old tables when those in
+// use fill the budget. Spares are freed only when they pass a few times
+// the budget: they are not touched while they wait, so they cost the
+// caches nothing, and fresh memory costs a page fault a page.
 std::unique_ptr<double[]> TableCache::large_storage(uint64_t size) {
   if (auto spare = take_spare(size)) return spare;
   uint64_t bytes = size * sizeof(double);
   if (large_bytes_ + bytes > large_table_budget_) {
     retire_oldest();
     if (auto spare = take_spare(size)) return spare;
-    free_spares();
   }
+  if (spare_bytes_ + large_bytes_ + bytes > kSpareFactor * large_table_budget_) free_spares();
   std::unique_ptr<double[]> storage(new double[size]);
   large_bytes_ += bytes;
   return storage;

@@ -49,6 +49,7 @@ class TableCache {
   uint64_t large_table_budget_;
   Tables tables_;
   std::map<uint64_t, std::vector<std::unique_ptr<double[]>>> spares_;  ///< by size
-  uint64_t large_bytes_ = 0;  ///< held by large tables and spares
+  uint64_t large_bytes_ = 0;  ///< held by large tables in use
+  uint64_t spare_bytes_ = 0;  ///< held by spares
   uint64_t grouping_ = 0;
 };
