@@ -60,16 +60,20 @@ inline auto with_operator(Operator op, Loop loop) {
   }
 }
 
+// 1 when a result needs the guarded function. The flags are gathered in
+// a word, not a bool: the compiler turns a loop into vector code only then.
+inline uint64_t needs_guard(double v) { return std::fabs(v) >= kFastBound ? 1 : 0; }
+
 // Returns true when some result needs the guarded function.
 template <int Op>
 inline bool combine_run_of(double l, const double* r, uint64_t len, double* out) {
-  bool outside = false;
+  uint64_t outside = 0;
   for (uint64_t i = 0; i < len; ++i) {
     double v = apply<Op>(l, r[i]);
     out[i] = v;
-    outside |= std::fabs(v) >= kFastBound;
+    outside |= needs_guard(v);
   }
-  return outside;
+  return outside != 0;
 }
 
 }  // namespace
@@ -93,7 +97,7 @@ bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, do
 
 PELLORAN_VECTOR_CLONES
 bool combine_single_right(const double* l, uint64_t len, double r, double* out) {
-  bool outside = false;
+  uint64_t outside = 0;
   for (uint64_t i = 0; i < len; ++i) {
     double a = l[i] + r;
     double s = l[i] - r;
@@ -103,10 +107,9 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
     out[4 * i + 1] = s;
     out[4 * i + 2] = m;
     out[4 * i + 3] = d;
-    outside |= (std::fabs(a) >= kFastBound) | (std::fabs(s) >= kFastBound) |
-               (std::fabs(m) >= kFastBound) | (std::fabs(d) >= kFastBound);
+    outside |= needs_guard(a) | needs_guard(s) | needs_guard(m) | needs_guard(d);
   }
-  return !outside;
+  return outside == 0;
 }
 
 PELLORAN_VECTOR_CLONES
@@ -114,9 +117,9 @@ uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
   const uint64_t kBlock = 64;
   for (uint64_t b = start; b < len; b += kBlock) {
     uint64_t end = b + kBlock < len ? b + kBlock : len;
-    bool any = false;
-    for (uint64_t i = b; i < end; ++i) any |= std::fabs(v[i]) >= kFastBound;
-    if (!any) continue;
+    uint64_t any = 0;
+    for (uint64_t i = b; i < end; ++i) any |= needs_guard(v[i]);
+    if (any == 0) continue;
     for (uint64_t i = b; i < end; ++i) {
       if (std::fabs(v[i]) >= kFastBound) return i;
     }

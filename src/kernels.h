@@ -40,8 +40,11 @@ uint64_t answer_mask(Varying side, Operator op, double fixed, const double* vary
 /// a / b, or NaN for a zero divisor: the guarded division refuses every
 /// zero divisor, and NaN is what a failed value is. No division by zero is
 /// ever carried out.
+/// The divisor is chosen before the division, not the quotient after it,
+/// so that loops of it run as vector code: a division that might trap is
+/// never carried out conditionally.
 inline double divide(double a, double b) {
-  return b == 0.0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
+  return a / (b == 0.0 ? std::numeric_limits<double>::quiet_NaN() : b);
 }
 
 /// The plain IEEE step of an operator, a zero divisor giving NaN.
