@@ -80,7 +80,7 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
       key = formula_key(grouping.keys, ope_index);
     }
   }
-  batch->text += formula_text(grouping.tree, numbers_, ope_index, com_flag_);
+  append_formula_text(grouping.tree, numbers_, ope_index, com_flag_, &batch->text);
   batch->text += answer_suffix_;
   batch->lines.push_back({batch->text.size(), recorded, key});
   return true;

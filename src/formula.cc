@@ -40,9 +40,9 @@ struct Renderer {
 
 }  // namespace
 
-const char* operator_glyph(Operator op, bool com_flag) {
-  static const char* const kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
-  static const char* const kComputerGlyphs[4] = {"+", "-", "*", "/"};
+std::string_view operator_glyph(Operator op, bool com_flag) {
+  static const std::string_view kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
+  static const std::string_view kComputerGlyphs[4] = {"+", "-", "*", "/"};
   return com_flag ? kComputerGlyphs[op] : kGlyphs[op];
 }
 
@@ -69,6 +69,11 @@ bool encloses_right(Operator op, int child_op) {
 std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag) {
   std::string text;
-  Renderer{tree, numbers, ope_index, com_flag}.render(tree.root, false, &text);
+  append_formula_text(tree, numbers, ope_index, com_flag, &text);
   return text;
+}
+
+void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+                         uint64_t ope_index, bool com_flag, std::string* text) {
+  Renderer{tree, numbers, ope_index, com_flag}.render(tree.root, false, text);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grouping.h"
@@ -16,7 +17,7 @@ constexpr int kMaxNumbers = 16;
 constexpr int kNumber = -1;
 
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
-const char* operator_glyph(Operator op, bool com_flag);
+std::string_view operator_glyph(Operator op, bool com_flag);
 
 /// The numbers as they stand in a formula: negative ones in parentheses.
 std::vector<std::string> number_texts(const std::vector<int64_t>& par);
@@ -30,3 +31,7 @@ bool encloses_right(Operator op, int child_op);
 /// operator row ope_index.
 std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag);
+
+/// The same text, appended to text.
+void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+                         uint64_t ope_index, bool com_flag, std::string* text);
