@@ -29,7 +29,7 @@ double* TableCache::make(uint64_t key, uint64_t size) {
   if (is_large(size)) {
     table.values = large_storage(size);
   } else {
-    table.values.reset(new double[size]);
+    table.values = small_storage(size);
   }
   return table.values.get();
 }
@@ -44,14 +44,28 @@ void TableCache::retire_if(const std::function<bool(uint64_t key)>& stale) {
   }
 }
 
+// Storage of a retired table is kept as a spare. Small spares are never
+// more than the small tables once held; freeing and taking them again would
+// make the allocator give memory back and ask for it again, which costs
+// every thread of the process.
 void TableCache::retire(Tables::iterator it) {
-  if (is_large(it->second.size)) {
-    uint64_t bytes = it->second.size * sizeof(double);
-    large_bytes_ -= bytes;
-    spare_bytes_ += bytes;
-    spares_[it->second.size].push_back(std::move(it->second.values));
+  uint64_t size = it->second.size;
+  if (is_large(size)) {
+    large_bytes_ -= size * sizeof(double);
+    spare_bytes_ += size * sizeof(double);
+    spares_[size].push_back(std::move(it->second.values));
+  } else {
+    small_spares_[size].push_back(std::move(it->second.values));
   }
   tables_.erase(it);
+}
+
+std::unique_ptr<double[]> TableCache::small_storage(uint64_t size) {
+  std::vector<std::unique_ptr<double[]>>& spares = small_spares_[size];
+  if (spares.empty()) return std::unique_ptr<double[]>(new double[size]);
+  std::unique_ptr<double[]> storage = std::move(spares.back());
+  spares.pop_back();
+  return storage;
 }
 
 void TableCache::free_spares() {

@@ -44,11 +44,13 @@ class TableCache {
   void free_spares();
   std::unique_ptr<double[]> take_spare(uint64_t size);
   std::unique_ptr<double[]> large_storage(uint64_t size);
+  std::unique_ptr<double[]> small_storage(uint64_t size);
 
   uint64_t small_table_max_;
   uint64_t large_table_budget_;
   Tables tables_;
-  std::map<uint64_t, std::vector<std::unique_ptr<double[]>>> spares_;  ///< by size
+  std::map<uint64_t, std::vector<std::unique_ptr<double[]>>> spares_;  ///< large, by size
+  std::map<uint64_t, std::vector<std::unique_ptr<double[]>>> small_spares_;
   uint64_t large_bytes_ = 0;  ///< held by large tables in use
   uint64_t spare_bytes_ = 0;  ///< held by spares
   uint64_t grouping_ = 0;
