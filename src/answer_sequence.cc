@@ -9,6 +9,10 @@
 
 namespace {
 
+// Spares beyond these many, or grown past this size, are freed.
+const size_t kMostSpareBatches = 256;
+const size_t kMostSpareBytes = size_t{1} << 18;
+
 DoubleResult node_value(const Tree& tree, int index, uint64_t ope_index,
                         const std::vector<double>& par) {
   const TreeNode& node = tree.nodes[index];
@@ -45,6 +49,20 @@ GroupingPlan grouping_plan(Tree tree) {
 
 DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
   return node_value(tree, tree.root, ope_index, par);
+}
+
+AnswerBatch BatchPool::take() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spares_.empty()) return {};
+  AnswerBatch batch = std::move(spares_.back());
+  spares_.pop_back();
+  return batch;
+}
+
+void BatchPool::give(AnswerBatch batch) {
+  if (batch.bytes() > kMostSpareBytes) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (spares_.size() < kMostSpareBatches) spares_.push_back(std::move(batch));
 }
 
 AnswerJudge::AnswerJudge(const SearchRun& run, const std::vector<int64_t>& par,

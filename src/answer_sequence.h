@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,21 @@ struct AnswerBatch {
 
   bool empty() const { return lines.empty(); }
   size_t bytes() const { return text.capacity() + lines.capacity() * sizeof(Line); }
+};
+
+/// Storage of batches, handed back by the thread that writes them to the
+/// threads that fill them: memory freed by another thread than the one that
+/// took it costs the allocator dearly.
+class BatchPool {
+ public:
+  /// Storage for a batch: a spare, or new.
+  AnswerBatch take();
+  /// Keeps the storage of a batch written, unless it grew large.
+  void give(AnswerBatch batch);
+
+ private:
+  std::mutex mutex_;
+  std::vector<AnswerBatch> spares_;
 };
 
 /// Judges the answers of one arrangement, each apart from the others:

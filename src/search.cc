@@ -11,6 +11,7 @@
 
 #include "arrangements.h"
 #include "grouping.h"
+#include "grouping_tasks.h"
 #include "in_order.h"
 #include "kernels.h"
 #include "operator_row.h"
@@ -42,56 +43,10 @@ Grouping make_grouping(const std::vector<int>& row, int n, const TableLimits& li
   return grouping;
 }
 
-struct Arrangement {
-  std::vector<int64_t> par;
-  uint64_t serial;  ///< numbers the arrangements of the run
-};
-
-/// A run of consecutive groupings of one arrangement, from the grouping
-/// whose first row is row, the first-th of the arrangement.
-struct GroupingRun {
-  std::shared_ptr<const Arrangement> arrangement;
-  uint64_t first;
-  std::vector<int> row;
-  uint64_t count;
-};
-
-/// A task of the exhaustive search: runs of groupings in the search's
-/// order, several arrangements' worth when they are small, so that one
-/// thread searches neighbouring arrangements, whose tables it shares.
-struct GroupingTask {
-  std::vector<GroupingRun> runs;
-};
-
 /// Found formulas first..last-1 of the value search.
 struct FoundTask {
   size_t first;
   size_t last;
-};
-
-// The storage of batches goes back from the thread that writes them to
-// the threads that fill them: memory freed by another thread than the one
-// that took it costs the allocator dearly.
-class BatchPool {
- public:
-  AnswerBatch take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (spares_.empty()) return {};
-    AnswerBatch batch = std::move(spares_.back());
-    spares_.pop_back();
-    return batch;
-  }
-
-  void give(AnswerBatch batch) {
-    if (batch.text.capacity() > 4 * kBatchBytes) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (spares_.size() < kMostSpares) spares_.push_back(std::move(batch));
-  }
-
- private:
-  static const size_t kMostSpares = 256;
-  std::mutex mutex_;
-  std::vector<AnswerBatch> spares_;
 };
 
 /// What one thread keeps from task to task.
@@ -251,76 +206,6 @@ struct GroupingScan {
     RootShape shape{table_size(tree.nodes[root.left]), table_size(tree.nodes[root.right])};
     return scan_root_tables(shape, lv, rv);
   }
-};
-
-// Hands out the groupings of one arrangement, or of every arrangement, as
-// tasks in the search's order. Two order rows that group the numbers the
-// same way give the same trials, so only the first row of each grouping is
-// visited. With a budget of root values, it stops at the grouping that
-// spends it; the value search takes the rest.
-class GroupingTasks {
- public:
-  GroupingTasks(std::vector<int64_t> par, bool rand_flag, uint64_t serial, uint64_t from_code,
-                uint64_t budget, uint64_t roots_per_task)
-      : n_(static_cast<int>(par.size())),
-        rand_flag_(rand_flag),
-        rows_per_grouping_(operator_rows(n_)),
-        per_task_(std::max<uint64_t>(1, roots_per_task / rows_per_grouping_)),
-        budget_(budget),
-        arrangement_(std::make_shared<const Arrangement>(Arrangement{std::move(par), serial})),
-        row_(first_grouping_row(n_)) {
-    while (rows_left_ && row_code(row_) < from_code) {
-      rows_left_ = next_grouping_row(&row_, n_);
-      ++index_;
-    }
-  }
-
-  std::optional<GroupingTask> next() {
-    GroupingTask task;
-    uint64_t count = 0;
-    while (count < per_task_ && spent_ < budget_ && (rows_left_ || next_arrangement())) {
-      GroupingRun run{arrangement_, index_, row_, 0};
-      while (rows_left_ && count < per_task_ && spent_ < budget_) {
-        ++run.count;
-        ++count;
-        ++index_;
-        spent_ += rows_per_grouping_;
-        rows_left_ = next_grouping_row(&row_, n_);
-      }
-      task.runs.push_back(std::move(run));
-    }
-    if (task.runs.empty()) return std::nullopt;
-    return task;
-  }
-
-  /// Once the budget is spent, the row code of the grouping to go on from.
-  std::optional<uint64_t> resume_code() const {
-    if (spent_ < budget_ || !rows_left_) return std::nullopt;
-    return row_code(row_);
-  }
-
- private:
-  bool next_arrangement() {
-    std::vector<int64_t> par = arrangement_->par;
-    if (!::next_arrangement(&par, rand_flag_)) return false;
-    uint64_t serial = arrangement_->serial + 1;
-    arrangement_ = std::make_shared<const Arrangement>(Arrangement{std::move(par), serial});
-    row_ = first_grouping_row(n_);
-    rows_left_ = true;
-    index_ = 0;
-    return true;
-  }
-
-  int n_;
-  bool rand_flag_;
-  uint64_t rows_per_grouping_;
-  uint64_t per_task_;  ///< groupings a task
-  uint64_t budget_;
-  uint64_t spent_ = 0;
-  std::shared_ptr<const Arrangement> arrangement_;
-  std::vector<int> row_;  ///< the next grouping's first row
-  bool rows_left_ = true;
-  uint64_t index_ = 0;  ///< the next grouping's place in the arrangement
 };
 
 }  // namespace
