@@ -69,7 +69,9 @@ std::string reference_lines(const Search& s) {
   return lines;
 }
 
-std::string value_search_lines(const Search& s, int longest) {
+// Threads, with the found formulas judged one a task, so that the order in
+// which threads finish is tried too.
+std::string value_search_lines(const Search& s, int longest, int threads) {
   std::string lines;
   SearchRun run{s.ans, s.com_flag, s.max_count, [&lines](std::string_view text) {
                   lines += text;
@@ -78,6 +80,8 @@ std::string value_search_lines(const Search& s, int longest) {
   SearchChoice choice;
   choice.path = SearchChoice::Path::kValue;
   choice.value.tables.longest = longest;
+  choice.threads = threads;
+  choice.found_per_task = 1;
   search_arrangements(s.nums, s.rand_flag, &run, {}, choice);
   return lines;
 }
@@ -137,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (line.size() < 65536 && quick_search(line, &search)) {
     std::string expected = reference_lines(search);
     check(found == expected);
-    check(value_search_lines(search, data[1] % 6) == expected);
+    check(value_search_lines(search, data[1] % 6, 1 + data[1] / 6 % 3) == expected);
   }
   return 0;
 }
