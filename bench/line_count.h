@@ -1,12 +1,15 @@
 // What the benchmarks keep of a search's lines: their count and an
 // order-sensitive checksum, so that two searches are seen to agree line for
-// line without the lines being held.
+// line without the lines being held; and the timed search they share.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
+
+#include "run.h"
 
 struct Outcome {
   double seconds = 0;
@@ -33,4 +36,22 @@ inline std::function<bool(std::string_view)> counting_printer(Outcome* outcome) 
 
 inline double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// One search of the program's own, timed, its lines counted.
+inline Outcome timed_search(const std::vector<int64_t>& nums, int64_t ans, bool rand_flag,
+                            const SearchChoice& choice = {}) {
+  Outcome outcome;
+  auto start = std::chrono::steady_clock::now();
+  SearchRun run{ans, false, -1, counting_printer(&outcome)};
+  search_arrangements(nums, rand_flag, &run, {}, choice);
+  outcome.seconds = seconds_since(start);
+  return outcome;
+}
+
+/// The numbers 1 to n.
+inline std::vector<int64_t> one_to(int n) {
+  std::vector<int64_t> nums;
+  for (int i = 1; i <= n; ++i) nums.push_back(i);
+  return nums;
 }

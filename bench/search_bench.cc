@@ -28,12 +28,7 @@ struct Input {
 };
 
 Outcome run_fast(const Input& input) {
-  Outcome outcome;
-  auto start = std::chrono::steady_clock::now();
-  SearchRun run{input.ans, false, -1, counting_printer(&outcome)};
-  search_arrangements(input.nums, input.rand_flag, &run);
-  outcome.seconds = seconds_since(start);
-  return outcome;
+  return timed_search(input.nums, input.ans, input.rand_flag);
 }
 
 Outcome run_plain(const Input& input) {

@@ -26,21 +26,10 @@ struct Input {
 };
 
 Outcome run_search(const Input& input, int threads) {
-  Outcome outcome;
-  auto start = std::chrono::steady_clock::now();
-  SearchRun run{input.ans, false, -1, counting_printer(&outcome)};
   SearchChoice choice;
   choice.path = input.path;
   choice.threads = threads;
-  search_arrangements(input.nums, input.rand_flag, &run, {}, choice);
-  outcome.seconds = seconds_since(start);
-  return outcome;
-}
-
-std::vector<int64_t> one_to(int n) {
-  std::vector<int64_t> nums;
-  for (int i = 1; i <= n; ++i) nums.push_back(i);
-  return nums;
+  return timed_search(input.nums, input.ans, input.rand_flag, choice);
 }
 
 }  // namespace
