@@ -9,6 +9,7 @@
 // one being consumed waits once the chunks held pass a byte budget.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -18,7 +19,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -53,14 +53,20 @@ namespace in_order_detail {
 template <typename Task, typename Chunk>
 class Run {
  public:
-  explicit Run(const InOrder<Task, Chunk>& job) : job_(job) {}
+  // Every allocation the workers would need outside their tasks is made
+  // here, before any of them starts: one they failed would have nowhere to
+  // go.
+  explicit Run(const InOrder<Task, Chunk>& job)
+      : job_(job), window_(std::max<size_t>(1, job.window)), slots_(window_) {}
 
   void run() {
     std::vector<std::thread> pool;
+    pool.reserve(job_.threads);
     try {
       for (int id = 0; id < job_.threads; ++id) pool.emplace_back([this, id] { work_loop(id); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for still do the work.
+    } catch (...) {
+      // Fewer threads than asked for still do the work: a thread may fail
+      // to start for want of memory or of the system's leave.
     }
     if (pool.empty()) return run_inline(job_);
     std::exception_ptr error;
@@ -130,13 +136,14 @@ class Run {
   void wake_consumer() {
     if (consumer_waiting_) progress_.notify_one();
   }
-  bool consumable() const {
-    return slots_.empty() ? exhausted_ : !slots_.front().chunks.empty() || slots_.front().done;
+  bool consumable() {
+    if (head_ == taken_) return exhausted_;
+    return !slot(head_).chunks.empty() || slot(head_).done;
   }
 
-  // Slots live in a deque: references to one stay valid while others come
-  // and go at its ends.
-  Slot& slot(uint64_t task) { return slots_[task - head_]; }
+  // The slots are a ring: the tasks taken and not yet consumed are fewer
+  // than the window.
+  Slot& slot(uint64_t task) { return slots_[task % window_]; }
 
   void work_loop(int id) {
     for (;;) {
@@ -144,11 +151,11 @@ class Run {
       uint64_t number;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wait_for_room(lock,
-                      [this] { return stopped_ || exhausted_ || taken_ - head_ < job_.window; });
+        wait_for_room(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < window_; });
         if (stopped_ || exhausted_) return;
         number = taken_++;
-        slots_.emplace_back();
+        slot(number).done = false;
+        slot(number).error = nullptr;
         try {
           task = job_.next_task();
         } catch (...) {
@@ -180,8 +187,9 @@ class Run {
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopped_) return false;
     Slot& mine = slot(task);
-    held_ += chunk.bytes();
+    size_t bytes = chunk.bytes();
     mine.chunks.push_back(std::move(chunk));
+    held_ += bytes;
     if (task == head_) wake_consumer();
     wait_for_room(lock, [this, task, &mine] {
       if (stopped_) return true;
@@ -202,11 +210,10 @@ class Run {
           progress_.wait(lock, [this] { return consumable(); });
           consumer_waiting_ = false;
         }
-        if (slots_.empty()) return nullptr;
-        Slot& front = slots_.front();
+        if (head_ == taken_) return nullptr;
+        Slot& front = slot(head_);
         if (front.chunks.empty()) {
           if (front.error) return front.error;
-          slots_.pop_front();
           ++head_;
           wake_workers();
           continue;
@@ -224,10 +231,11 @@ class Run {
   std::mutex mutex_;
   std::condition_variable progress_;  ///< the consumer waits for chunks
   std::condition_variable room_;      ///< workers wait for room
-  std::deque<Slot> slots_;            ///< tasks head_ .. taken_-1
+  size_t window_;
+  std::vector<Slot> slots_;  ///< tasks head_ .. taken_-1, a ring
   uint64_t head_ = 0;
   uint64_t taken_ = 0;
-  size_t held_ = 0;  ///< bytes of the chunks in slots_
+  size_t held_ = 0;  ///< bytes of the chunks in the slots
   bool exhausted_ = false;
   int workers_waiting_ = 0;
   bool consumer_waiting_ = false;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -72,10 +71,12 @@ void parallel_for(int threads, uint64_t count, const std::function<void(uint64_t
     }
   };
   std::vector<std::thread> pool;
+  pool.reserve(used);
   try {
     for (int id = 1; id < used; ++id) pool.emplace_back(worker, id);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for still do the work.
+  } catch (...) {
+    // Fewer threads than asked for still do the work: a thread may fail to
+    // start for want of memory or of the system's leave.
   }
   worker(0);
   for (std::thread& thread : pool) thread.join();
