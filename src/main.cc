@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "address_space.h"
 #include "run.h"
 
 int main(int argc, char** argv) {
+  fit_allocator_to_address_space();
   std::vector<std::string> args(argv + 1, argv + argc);
   Console console{stdin, stdout, stderr};
   return run(args, &console);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #include "arith.h"
 #include "workers.h"
@@ -117,6 +118,16 @@ uint64_t SpanTables::candidates(int count) const {
   return total;
 }
 
+void SpanTables::reserve(Buffers* buffers, uint64_t most, bool derived) {
+  if (derived) {
+    buffers->found.reserve(most);
+    buffers->sorted.reserve(most);
+  } else {
+    buffers->keys.reserve(most);
+    buffers->sorted_keys.reserve(most);
+  }
+}
+
 // The spans of one length are built side by side, as many at once as the
 // memory for their buffers allows; each thread's buffers are made once, for
 // the largest table of the length.
@@ -132,13 +143,14 @@ void SpanTables::grow(bool derived, int threads) {
       {static_cast<uint64_t>(std::max(threads, 1)), affordable, static_cast<uint64_t>(spans)}));
   if (buffers_.size() < static_cast<size_t>(used)) buffers_.resize(used);
   for (int b = 0; b < used; ++b) {
-    Buffers& buffers = buffers_[b];
-    if (derived) {
-      buffers.found.reserve(most);
-      buffers.sorted.reserve(most);
-    } else {
-      buffers.keys.reserve(most);
-      buffers.sorted_keys.reserve(most);
+    try {
+      reserve(&buffers_[b], most, derived);
+    } catch (const std::bad_alloc&) {
+      // Under a memory limit fewer spans are built at once: the outcome
+      // is the same whatever the thread count, so long as one fits.
+      if (b == 0) throw;
+      buffers_[b] = {};
+      used = b;
     }
   }
   // Built apart and added after, since the spans read shorter tables of

@@ -61,6 +61,8 @@ class SpanTables {
     std::vector<uint64_t> keys;
     std::vector<uint64_t> sorted_keys;
   };
+  /// Room for `most` candidates, with derivations or values alone.
+  static void reserve(Buffers* buffers, uint64_t most, bool derived);
 
   template <typename Emit>
   void for_each_candidate(int lo, int count, Emit emit) const;

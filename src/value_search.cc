@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "address_space.h"
 #include "arith.h"
 #include "formula.h"
 #include "operator_row.h"
@@ -365,15 +366,19 @@ std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>
   grow_tables(&tables, n, limits.tables, threads);
   std::atomic<int64_t> held{0};
   std::vector<std::unique_ptr<RootWorker>> workers;
+  bool reserve_room = !address_space_limited();
   for (int w = 0; w < threads; ++w) {
     workers.push_back(std::make_unique<RootWorker>(tables, &held, limits.formula_budget));
     // Room for as many formulas as n numbers have operator rows under four
     // groupings, within the budget, so that the answers of a long input
-    // are seldom copied as they grow: address space only, until filled.
-    try {
-      workers.back()->formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)) /
-                                       threads);
-    } catch (const std::bad_alloc&) {
+    // are seldom copied as they grow: address space only, until filled,
+    // unless a limit counts it.
+    if (reserve_room) {
+      try {
+        workers.back()->formulas.reserve(std::min(limits.formula_budget, 4 * operator_rows(n)) /
+                                         threads);
+      } catch (const std::bad_alloc&) {
+      }
     }
   }
   // Several pieces a thread for each split and operator, so that the

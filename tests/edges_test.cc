@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,10 +36,14 @@ std::string read_all(int fd) {
   return text;
 }
 
-// Starts the program with -r, standard input from a file holding input and
-// standard output on out_fd (closed when out_fd is -1); setup runs in the
-// child before the program starts. Every descriptor of the test is opened
-// close-on-exec, so that the program holds no end of a pipe but its own.
+// The program's one argument: -r, or none when null.
+const char* option = "-r";
+
+// Starts the program with `option`, standard input from a file holding
+// input and standard output on out_fd (closed when out_fd is -1); setup
+// runs in the child before the program starts. Every descriptor of the test
+// is opened close-on-exec, so that the program holds no end of a pipe but
+// its own.
 pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
   char in_path[] = "/tmp/pelloran_edges_XXXXXX";
   int in_fd = mkostemp(in_path, O_CLOEXEC);
@@ -55,7 +60,7 @@ pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
     }
     dup2(err_fd, 2);
     if (setup) setup();
-    execl(PELLORAN_BINARY, PELLORAN_BINARY, "-r", static_cast<char*>(nullptr));
+    execl(PELLORAN_BINARY, PELLORAN_BINARY, option, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in_fd);
@@ -204,6 +209,45 @@ TEST(MemoryRunningOut, EndsThroughTheUsualClosing) {
     return;
   }
   FAIL() << "no limit made the search run out of memory after it found formulas";
+}
+
+// Twelve numbers in their typed order, searched by value. Under a limit of
+// the address space every thread used to want an allocation area of its
+// own (64 MiB reserved each) and, refused one, retried at every
+// allocation: the run crawled for minutes. Whatever the thread count, the
+// run now ends promptly, whole or with a prefix of its lines and the
+// message.
+TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
+#endif
+  const std::string input = "37 82 15 64 23 91 48 7 56 29 73 11 1000\n";
+  option = nullptr;
+  setenv("PELLORAN_THREADS", "1", 1);
+  Screen whole = run_within(RLIM_INFINITY, input);
+  ASSERT_EQ(whole.ended.status, 0);
+  const std::string complete = "Calculation complete ****************\n";
+  std::string lines = whole.out.substr(0, whole.out.size() - complete.size() - strlen(kClosing));
+  const std::string closing = std::string("Not enough memory.\n") + kClosing;
+  for (const char* threads : {"1", "2", "4"}) {
+    for (rlim_t kib : {100000, 125000, 150000}) {
+      setenv("PELLORAN_THREADS", threads, 1);
+      Screen run = run_within(kib << 10, input);
+      SCOPED_TRACE(std::string(threads) + " threads, " + std::to_string(kib) + " KiB");
+      EXPECT_LT(run.ended.seconds, kPromptStop);
+      EXPECT_EQ(run.ended.err, "");
+      if (run.ended.status == 0) {
+        EXPECT_EQ(run.out, whole.out);
+        continue;
+      }
+      ASSERT_EQ(run.ended.status, 1);
+      ASSERT_TRUE(run.out.ends_with(closing));
+      std::string found = run.out.substr(0, run.out.size() - closing.size());
+      EXPECT_TRUE(lines.starts_with(found) && (found.empty() || found.back() == '\n'));
+    }
+  }
+  unsetenv("PELLORAN_THREADS");
+  option = "-r";
 }
 
 }  // namespace
