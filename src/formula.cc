@@ -4,10 +4,6 @@
 
 namespace {
 
-// Only two flags describe how an operand was produced: made by + or -, and
-// made by ÷. A product has neither, so it is never enclosed.
-bool addition_or_subtraction(int op) { return op == kAdd || op == kSub; }
-
 struct Renderer {
   const Tree& tree;
   const std::vector<std::string>& numbers;
@@ -55,6 +51,8 @@ std::vector<std::string> number_texts(const std::vector<int64_t>& par) {
   return texts;
 }
 
+// Only two flags describe how an operand was produced: made by + or -, and
+// made by ÷. A product has neither, so it is never enclosed.
 bool encloses_left(Operator op, int child_op) {
   return (op == kMul || op == kDiv) && addition_or_subtraction(child_op);
 }

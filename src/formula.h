@@ -10,12 +10,6 @@
 #include "grouping.h"
 #include "operator_row.h"
 
-/// Most numbers a formula can hold.
-constexpr int kMaxNumbers = 16;
-
-/// Stands for "a number" where an operand's producing operator is asked.
-constexpr int kNumber = -1;
-
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
 std::string_view operator_glyph(Operator op, bool com_flag);
 

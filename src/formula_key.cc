@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "formula.h"
+#include "bit_layouts.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
 }  // namespace
 
 KeyPlan key_plan(const Tree& tree) {
-  KeyPlan plan{{}, static_cast<int>(tree.nodes.size() + 1) / 2};
+  KeyPlan plan{{}, leaf_count(tree)};
   // The counts of a key are fixed arrays, and its unary code fills 64 bits
   // at 16 numbers.
   if (plan.n > kMaxNumbers) throw std::length_error("a formula key holds at most 16 numbers");

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bit_layouts.h"
+
 /// A binary tree over the positions lo..hi of an arrangement. Leaves have
 /// left == right == -1 and lo == hi; an inner node joins left and right
 /// with the operator of gap right.lo - 1.
@@ -20,6 +22,9 @@ struct Tree {
   std::vector<TreeNode> nodes;  ///< leaves first, at indices 0..n-1
   int root;
 };
+
+/// Numbers under the tree: a tree of n leaves has n - 1 inner nodes.
+inline int leaf_count(const Tree& tree) { return static_cast<int>(tree.nodes.size() + 1) / 2; }
 
 /// Sets row to the first order row of the first grouping: all zeros.
 std::vector<int> first_grouping_row(int n);
@@ -39,9 +44,15 @@ std::vector<int> first_order_row(const Tree& tree);
 /// The gap whose operator joins an inner node's two sides.
 inline int gap_of(const Tree& tree, const TreeNode& node) { return tree.nodes[node.right].lo - 1; }
 
-/// A grouping's first row packed four bits an entry, the first entry most
-/// significant, so that codes compare as the rows do (16 numbers at most).
+/// A grouping's first row packed kRowEntryBits an entry, the first entry
+/// most significant, so that codes compare as the rows do.
 uint64_t row_code(const std::vector<int>& row);
+
+/// The row code of a grouping whose root joins a left side to a right side
+/// of right_count numbers, from the sides' own codes: the left side's row,
+/// then the right side's with every entry one higher (the left side is one
+/// finished operand to its left), then 0 for the root's own step.
+uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int right_count);
 
 /// The row back from its code, for n numbers.
 std::vector<int> row_of_code(uint64_t code, int n);

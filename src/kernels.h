@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "bit_layouts.h"
 #include "operator_row.h"
 
 /// 2^1000: a plain IEEE result below this magnitude is exactly what the
@@ -33,7 +34,9 @@ enum class Varying { kRight, kLeft };
 /// Bit op is set when the step equals answer for some i < len.
 unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t len, double answer);
 
-/// Bit i is set when the step under op equals answer; len is at most 64.
+/// Bit i is set when the step under op equals answer; len is at most
+/// kScanBlock (bit_layouts.h). A block without the answer is passed over at
+/// vector speed; in one with it, the mask tells where.
 uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
                      double answer);
 

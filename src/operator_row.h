@@ -7,17 +7,26 @@
 
 #include <cstdint>
 
+#include "bit_layouts.h"
+
 enum Operator { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
 
+/// What produced an operand: an Operator code, or kNumber for a number.
+constexpr int kNumber = -1;
+
+/// Whether an operand was produced by + or -: of the operators, only these
+/// and ÷ decide where parentheses go.
+inline bool addition_or_subtraction(int producer) { return producer == kAdd || producer == kSub; }
+
 /// Rows of a subtree with this many gaps: 4 to that power.
-inline uint64_t row_count_of_gaps(int gaps) { return uint64_t{1} << (2 * gaps); }
+inline uint64_t row_count_of_gaps(int gaps) { return uint64_t{1} << (kOperatorBits * gaps); }
 
 /// Rows of a whole arrangement of n numbers.
 inline uint64_t operator_rows(int n) { return row_count_of_gaps(n - 1); }
 
 /// The operator of gap g in a row of n - 1 operators.
 inline Operator operator_of_gap(uint64_t row, int gap, int n) {
-  return static_cast<Operator>((row >> (2 * (n - 2 - gap))) & 3);
+  return static_cast<Operator>((row >> (kOperatorBits * (n - 2 - gap))) & 3);
 }
 
 /// Whether any of the n - 1 gaps of the row holds a division.

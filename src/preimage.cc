@@ -1,9 +1,10 @@
 #include "preimage.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
+
+#include "ordered_key.h"
 
 // Correct rounding is monotone, so for a fixed x the step y -> fl(x op y)
 // is monotone in y: over all finite doubles for + - ×, and separately over
@@ -14,23 +15,10 @@
 
 namespace {
 
-// Doubles in ascending order as unsigned keys: negative ones reversed
-// below the positive ones, -0 directly below +0.
-const uint64_t kSignBit = uint64_t{1} << 63;
-
-uint64_t key_of(double v) {
-  uint64_t bits = std::bit_cast<uint64_t>(v);
-  return (bits & kSignBit) ? ~bits : bits | kSignBit;
-}
-
-double value_of(uint64_t key) {
-  return std::bit_cast<double>((key & kSignBit) ? key & ~kSignBit : ~key);
-}
-
 const double kMax = std::numeric_limits<double>::max();
 const double kTiny = std::numeric_limits<double>::denorm_min();
-const uint64_t kLowest = key_of(-kMax);
-const uint64_t kHighest = key_of(kMax);
+const uint64_t kLowest = ordered_key(-kMax);
+const uint64_t kHighest = ordered_key(kMax);
 
 struct KeyRange {
   uint64_t first;
@@ -39,9 +27,9 @@ struct KeyRange {
 
 uint64_t guess_key(double guess, KeyRange range) {
   if (guess != guess) return range.first + (range.last - range.first) / 2;
-  if (guess <= value_of(range.first)) return range.first;
-  if (guess >= value_of(range.last)) return range.last;
-  return key_of(guess);
+  if (guess <= value_of_key(range.first)) return range.first;
+  if (guess >= value_of_key(range.last)) return range.last;
+  return ordered_key(guess);
 }
 
 // The first key of the range where pred holds, pred being false and then
@@ -129,7 +117,7 @@ bool increasing(Operator op, Varying side, double x) {
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
   auto step = [op, side, x](uint64_t key) {
-    double y = value_of(key);
+    double y = value_of_key(key);
     return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
   };
   // Targets out of the step's reach are common: checked at the domain's
@@ -149,7 +137,7 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
                        [&](uint64_t k) { return step(k) <= hi; });
     end = first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
   }
-  if (first < end) out->ranges[out->count++] = {value_of(first), value_of(end - 1)};
+  if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
 }
 
 // The same search over the entries a..b-1 of sorted values: a gallop from
@@ -203,8 +191,8 @@ Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
   if (op != kDiv) {
     add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
   } else if (side == Varying::kRight) {
-    add_range(op, side, x, lo, hi, {kLowest, key_of(-kTiny)}, &out);
-    add_range(op, side, x, lo, hi, {key_of(kTiny), kHighest}, &out);
+    add_range(op, side, x, lo, hi, {kLowest, ordered_key(-kTiny)}, &out);
+    add_range(op, side, x, lo, hi, {ordered_key(kTiny), kHighest}, &out);
   } else if (x != 0) {
     add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
   }

@@ -20,9 +20,6 @@ namespace {
 // Up to this many numbers (1,430 groupings) every grouping is made once for
 // the run and shared by the threads.
 const int kMostNumbersForKeptGroupings = 9;
-// Scan blocks: a block without the answer is passed over at vector speed;
-// in one with it, a bit mask of 64 tells where.
-const uint64_t kScanBlock = 64;
 // A batch of answer lines is handed on once it holds this many bytes, or
 // once this many root values were scanned after its first line: a few
 // milliseconds.

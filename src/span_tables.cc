@@ -1,31 +1,24 @@
 #include "span_tables.h"
 
 #include <algorithm>
-#include <bit>
 #include <new>
+#include <stdexcept>
 
 #include "arith.h"
+#include "bit_layouts.h"
+#include "ordered_key.h"
 #include "workers.h"
 
 namespace {
 
-// A derivation packs left_count (4 bits), the operator (2 bits) and the two
-// indices (29 bits each; tables stay far smaller).
-const int kIndexBits = 29;
+// A derivation's layout is in bit_layouts.h; the budgets keep tables far
+// smaller than its indices allow, and building checks it.
+const int kIndexBits = kValueIndexBits;
 
 uint64_t pack(int left_count, Operator op, uint64_t left, uint64_t right) {
-  return (((static_cast<uint64_t>(left_count) << 2 | op) << kIndexBits | left) << kIndexBits) |
+  return (((static_cast<uint64_t>(left_count) << kOperatorBits | op) << kIndexBits | left)
+          << kIndexBits) |
          right;
-}
-
-// Doubles in ascending order as unsigned keys, and back.
-uint64_t key_of(double v) {
-  uint64_t bits = std::bit_cast<uint64_t>(v);
-  return (bits >> 63) ? ~bits : bits | uint64_t{1} << 63;
-}
-
-double value_of(uint64_t key) {
-  return std::bit_cast<double>((key >> 63) ? key & ~(uint64_t{1} << 63) : ~key);
 }
 
 // +0 and -0 are one entry. No guard tells them apart (both are
@@ -69,7 +62,7 @@ SpanTable table_of_sorted(const std::vector<Candidate>& found) {
   table.derivations.reserve(found.size());
   for (size_t i = 0; i < found.size(); ++i) {
     if (i == 0 || found[i].key != found[i - 1].key) {
-      table.values.push_back(value_of(found[i].key));
+      table.values.push_back(value_of_key(found[i].key));
       table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
     }
     table.derivations.push_back(found[i].derivation);
@@ -90,7 +83,7 @@ SortedValues SpanTable::sorted() const {
 Derivation SpanTable::derivation(uint32_t d) const {
   const uint64_t mask = (uint64_t{1} << kIndexBits) - 1;
   uint64_t packed = derivations[d];
-  return {static_cast<uint8_t>(packed >> (2 * kIndexBits + 2)),
+  return {static_cast<uint8_t>(packed >> (2 * kIndexBits + kOperatorBits)),
           static_cast<Operator>((packed >> (2 * kIndexBits)) & 3),
           static_cast<uint32_t>((packed >> kIndexBits) & mask),
           static_cast<uint32_t>(packed & mask)};
@@ -170,12 +163,15 @@ void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
   for (int left = 1; left < count; ++left) {
     const std::vector<double>& lv = table(lo, left).values;
     const std::vector<double>& rv = table(lo + left, count - left).values;
+    if (lv.size() > kMostTableValues || rv.size() > kMostTableValues) {
+      throw std::logic_error("a span table outgrew the indices of its derivations");
+    }
     for (int code = kAdd; code <= kDiv; ++code) {
       Operator op = static_cast<Operator>(code);
       for (uint32_t li = 0; li < lv.size(); ++li) {
         for (uint32_t ri = 0; ri < rv.size(); ++ri) {
           DoubleResult r = apply_operator(op, lv[li], rv[ri]);
-          if (r.result) emit(key_of(merged_zero(r.num)), left, op, li, ri);
+          if (r.result) emit(ordered_key(merged_zero(r.num)), left, op, li, ri);
         }
       }
     }
@@ -205,7 +201,7 @@ SpanTable SpanTables::build_values(int lo, int count, Buffers* buffers) const {
   for (size_t i = 0; i < keys.size(); ++i) distinct += i == 0 || keys[i] != keys[i - 1];
   table.values.reserve(distinct);
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (i == 0 || keys[i] != keys[i - 1]) table.values.push_back(value_of(keys[i]));
+    if (i == 0 || keys[i] != keys[i - 1]) table.values.push_back(value_of_key(keys[i]));
   }
   return table;
 }

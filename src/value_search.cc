@@ -8,7 +8,8 @@
 
 #include "address_space.h"
 #include "arith.h"
-#include "formula.h"
+#include "grouping.h"
+#include "bit_layouts.h"
 #include "operator_row.h"
 #include "preimage.h"
 #include "span_tables.h"
@@ -34,18 +35,12 @@ struct Found {
   double value;
 };
 
-// 0x11...1 with this many hexadecimal digits (at most 15).
-uint64_t ones(int digits) { return 0x1111111111111111ull & ((uint64_t{1} << (4 * digits)) - 1); }
-
-// A grouping whose root splits into sides A and B is first reached by A's
-// row, then B's row with every entry one higher (A is one finished operand
-// to its left), then 0 for the root's own step. Its operator row is A's,
-// the root's operator, B's.
+// The formula whose root joins two sides with op; the right side has
+// right_count numbers.
 Shape join(Shape left, Operator op, Shape right, int right_count) {
-  int right_gaps = right_count - 1;
-  return {((left.code << (4 * right_gaps)) | (right.code + ones(right_gaps))) << 4,
-          ((left.ops << 2 | op) << (2 * right_gaps)) | right.ops, static_cast<int8_t>(op),
-          left.leans && right.leans && leans_over(op, right.top)};
+  return {join_row_codes(left.code, right.code, right_count),
+          join_rows(left.ops, op, right.ops, row_count_of_gaps(right_count - 1)),
+          static_cast<int8_t>(op), left.leans && right.leans && leans_over(op, right.top)};
 }
 
 struct Span {

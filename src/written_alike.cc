@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formula.h"
+#include "bit_layouts.h"
 #include "operator_row.h"
 
 namespace {
@@ -143,13 +144,13 @@ struct Builder {
   int arrange(const Run& operands, const Run::Ops& ops, bool quotient) {
     size_t last = operands.size() - 1;
     bool sums = false;
-    for (Operator op : ops) sums |= op == kAdd || op == kSub;
+    for (Operator op : ops) sums |= addition_or_subtraction(op);
     if (sums) {
       // Sums and differences over terms, each leaning left.
       int node = -1;
       size_t term_start = 0;
       for (size_t i = 0; i <= ops.size(); ++i) {
-        if (i < ops.size() && ops[i] != kAdd && ops[i] != kSub) continue;
+        if (i < ops.size() && !addition_or_subtraction(ops[i])) continue;
         int term = lean_left(operands, term_start, i);
         node = node < 0 ? term : join(node, term);
         term_start = i + 1;
@@ -186,7 +187,7 @@ bool same_below(const Tree& a, int ia, const Tree& b, int ib) {
 
 DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
                                  const std::vector<double>& par, Tree* first) {
-  int n = static_cast<int>(tree.nodes.size() + 1) / 2;
+  int n = leaf_count(tree);
   first->nodes.clear();
   Builder builder{tree, ope_index, n, *first, {}, {}};
   for (int i = 0; i < n; ++i) {
@@ -198,7 +199,7 @@ DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
 }
 
 LeanPlan lean_plan(const Tree& tree) {
-  LeanPlan plan{{}, static_cast<int>(tree.nodes.size() + 1) / 2};
+  LeanPlan plan{{}, leaf_count(tree)};
   for (const TreeNode& node : tree.nodes) {
     if (node.left < 0 || tree.nodes[node.right].left < 0) continue;
     plan.places.push_back({gap_of(tree, node), gap_of(tree, tree.nodes[node.right])});
@@ -208,8 +209,8 @@ LeanPlan lean_plan(const Tree& tree) {
 
 bool leans_over(Operator op, int right_op) {
   if (right_op == kNumber) return true;
-  auto sum = [](int code) { return code == kAdd || code == kSub; };
-  return sum(op) != sum(right_op) || encloses_right(op, right_op);
+  return addition_or_subtraction(op) != addition_or_subtraction(right_op) ||
+         encloses_right(op, right_op);
 }
 
 bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
