@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run.h"
+#include "search.h"
 
 struct Outcome {
   double seconds = 0;
@@ -22,7 +22,7 @@ inline uint64_t mix(uint64_t h, std::string_view line) {
   return h * 31 + 7;
 }
 
-/// A printer for SearchRun that counts and checksums into outcome.
+/// A printer for the search that counts and checksums into outcome.
 inline std::function<bool(std::string_view)> counting_printer(Outcome* outcome) {
   return [outcome](std::string_view lines) {
     for (size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
@@ -43,8 +43,7 @@ inline Outcome timed_search(const std::vector<int64_t>& nums, int64_t ans, bool 
                             const SearchChoice& choice = {}) {
   Outcome outcome;
   auto start = std::chrono::steady_clock::now();
-  SearchRun run{ans, false, -1, counting_printer(&outcome)};
-  search_arrangements(nums, rand_flag, &run, {}, choice);
+  search({nums, rand_flag, ans, false, -1, choice}, counting_printer(&outcome));
   outcome.seconds = seconds_since(start);
   return outcome;
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "line_count.h"
-#include "run.h"
 
 namespace {
 

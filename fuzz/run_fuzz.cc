@@ -17,6 +17,7 @@
 #include "integer.h"
 #include "reference_search.h"
 #include "run.h"
+#include "search.h"
 
 namespace {
 
@@ -73,16 +74,16 @@ std::string reference_lines(const Search& s) {
 // which threads finish is tried too.
 std::string value_search_lines(const Search& s, int longest, int threads) {
   std::string lines;
-  SearchRun run{s.ans, s.com_flag, s.max_count, [&lines](std::string_view text) {
-                  lines += text;
-                  return true;
-                }};
   SearchChoice choice;
   choice.path = SearchChoice::Path::kValue;
   choice.value.tables.longest = longest;
   choice.threads = threads;
   choice.found_per_task = 1;
-  search_arrangements(s.nums, s.rand_flag, &run, {}, choice);
+  search({s.nums, s.rand_flag, s.ans, s.com_flag, s.max_count, choice},
+         [&lines](std::string_view text) {
+           lines += text;
+           return true;
+         });
   return lines;
 }
 

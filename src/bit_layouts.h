@@ -35,5 +35,6 @@ static_assert(kMaxNumbers - 1 < (1 << kSideCountBits), "a side's count fits its 
 static_assert(kSideCountBits + kOperatorBits + 2 * kValueIndexBits <= 64,
               "a derivation fits in 64 bits");
 
-/// Whether a search of this many numbers stays within the layouts above.
-constexpr bool within_layouts(int numbers) { return numbers >= 1 && numbers <= kMaxNumbers; }
+/// Whether a search of this many numbers stays within the layouts above
+/// (a formula joins at least two).
+constexpr bool within_layouts(int numbers) { return numbers >= 2 && numbers <= kMaxNumbers; }

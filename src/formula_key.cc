@@ -49,10 +49,9 @@ uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
 }  // namespace
 
 KeyPlan key_plan(const Tree& tree) {
+  // The counts of a key are fixed arrays of kMaxNumbers, and its unary code
+  // fills 64 bits at 16 numbers; the search refuses more where it starts.
   KeyPlan plan{{}, leaf_count(tree)};
-  // The counts of a key are fixed arrays, and its unary code fills 64 bits
-  // at 16 numbers.
-  if (plan.n > kMaxNumbers) throw std::length_error("a formula key holds at most 16 numbers");
   for (const TreeNode& parent : tree.nodes) {
     if (parent.left < 0) continue;
     for (int child : {parent.left, parent.right}) {

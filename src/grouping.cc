@@ -2,7 +2,21 @@
 
 #include <algorithm>
 
+#include "operator_row.h"
+
 namespace {
+
+DoubleResult node_value(const Tree& tree, int index, uint64_t ope_index,
+                        const std::vector<double>& par) {
+  const TreeNode& node = tree.nodes[index];
+  if (node.left < 0) return {par[node.lo], true};
+  DoubleResult left = node_value(tree, node.left, ope_index, par);
+  if (!left.result) return left;
+  DoubleResult right = node_value(tree, node.right, ope_index, par);
+  if (!right.result) return right;
+  int n = static_cast<int>(par.size());
+  return apply_operator(operator_of_gap(ope_index, gap_of(tree, node), n), left.num, right.num);
+}
 
 // A node's entry is the count of finished operands to its left when it is
 // combined: the number of times the way down to it turns right.
@@ -49,6 +63,14 @@ Tree tree_of_row(const std::vector<int>& row, int n) {
   tree.root = live[0];
   return tree;
 }
+
+DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
+  return node_value(tree, tree.root, ope_index, par);
+}
+
+IntResult order_row_count(int64_t par_count) { return kai(par_count - 1); }
+
+IntResult operator_row_count(int64_t par_count) { return pow_int(4, par_count - 1); }
 
 std::vector<int> first_order_row(const Tree& tree) {
   std::vector<int> row;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "arith.h"
 #include "bit_layouts.h"
 
 /// A binary tree over the positions lo..hi of an arrangement. Leaves have
@@ -36,6 +37,16 @@ bool next_grouping_row(std::vector<int>* row, int n);
 
 /// The tree that an evaluation-order row builds by combining neighbours.
 Tree tree_of_row(const std::vector<int>& row, int n);
+
+/// The guarded value of the tree's formula for the numbers par under the
+/// operator row; fails where a step fails.
+DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par);
+
+/// Row counts of the evaluation-order table, (n-1)!, and of the operator
+/// table, 4^(n-1), as the guarded arithmetic gives them: the first fails
+/// above 21 numbers, the second above 32.
+IntResult order_row_count(int64_t par_count);
+IntResult operator_row_count(int64_t par_count);
 
 /// The first evaluation-order row that builds the tree: the combining
 /// steps, the leftmost pair of finished operands first.

@@ -28,17 +28,17 @@ std::optional<GroupingTask> GroupingTasks::next() {
   GroupingTask task;
   uint64_t count = 0;
   while (count < per_task_ && spent_ < budget_ && (rows_left_ || next_arrangement())) {
-    GroupingRun run{arrangement_, index_, row_, 0};
+    GroupingStretch stretch{arrangement_, index_, row_, 0};
     while (rows_left_ && count < per_task_ && spent_ < budget_) {
-      ++run.count;
+      ++stretch.count;
       ++count;
       ++index_;
       spent_ += rows_per_grouping_;
       rows_left_ = next_grouping_row(&row_, n_);
     }
-    task.runs.push_back(std::move(run));
+    task.stretches.push_back(std::move(stretch));
   }
-  if (task.runs.empty()) return std::nullopt;
+  if (task.stretches.empty()) return std::nullopt;
   return task;
 }
 

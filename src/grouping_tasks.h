@@ -1,5 +1,5 @@
-// The tasks of the exhaustive search: runs of groupings in the search's
-// order, handed out one task at a time, across every arrangement of a run.
+// The tasks of the exhaustive search: stretches of groupings in the search's
+// order, handed out one task at a time, across every arrangement of a search.
 #pragma once
 
 #include <cstdint>
@@ -7,26 +7,26 @@
 #include <optional>
 #include <vector>
 
-/// An arrangement of the numbers, numbered in the run.
+/// An arrangement of the numbers, numbered in the search.
 struct Arrangement {
   std::vector<int64_t> par;
   uint64_t serial;
 };
 
-/// A run of consecutive groupings of one arrangement, from the grouping
-/// whose first row is row, the first-th of the arrangement.
-struct GroupingRun {
+/// A stretch of consecutive groupings of one arrangement, from the
+/// grouping whose first row is row, the first-th of the arrangement.
+struct GroupingStretch {
   std::shared_ptr<const Arrangement> arrangement;
   uint64_t first;
   std::vector<int> row;
   uint64_t count;
 };
 
-/// Runs of groupings in the search's order, several arrangements' worth
+/// Stretches of groupings in the search's order, several arrangements' worth
 /// when they are small, so that one thread searches neighbouring
 /// arrangements, whose tables it shares.
 struct GroupingTask {
-  std::vector<GroupingRun> runs;
+  std::vector<GroupingStretch> stretches;
 };
 
 /// Hands out the groupings of one arrangement, or with rand_flag of it and

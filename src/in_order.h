@@ -51,12 +51,12 @@ struct InOrder {
 namespace in_order_detail {
 
 template <typename Task, typename Chunk>
-class Run {
+class Conveyor {
  public:
   // Every allocation the workers would need outside their tasks is made
   // here, before any of them starts: one they failed would have nowhere to
   // go.
-  explicit Run(const InOrder<Task, Chunk>& job)
+  explicit Conveyor(const InOrder<Task, Chunk>& job)
       : job_(job), window_(std::max<size_t>(1, job.window)), slots_(window_) {}
 
   void run() {
@@ -107,11 +107,11 @@ class Run {
   };
 
   struct WorkerEmitter : Emitter<Chunk> {
-    WorkerEmitter(Run* run, uint64_t task, int worker)
-        : Emitter<Chunk>(worker), run(run), task(task) {}
-    bool emit(Chunk chunk) override { return run->emit(task, std::move(chunk)); }
-    bool stopped() const override { return run->stopped_.load(std::memory_order_relaxed); }
-    Run* run;
+    WorkerEmitter(Conveyor* conveyor, uint64_t task, int worker)
+        : Emitter<Chunk>(worker), conveyor(conveyor), task(task) {}
+    bool emit(Chunk chunk) override { return conveyor->emit(task, std::move(chunk)); }
+    bool stopped() const override { return conveyor->stopped_.load(std::memory_order_relaxed); }
+    Conveyor* conveyor;
     uint64_t task;
   };
 
@@ -249,8 +249,8 @@ class Run {
 template <typename Task, typename Chunk>
 void run_in_order(const InOrder<Task, Chunk>& job) {
   if (job.threads <= 1) {
-    in_order_detail::Run<Task, Chunk>::run_inline(job);
+    in_order_detail::Conveyor<Task, Chunk>::run_inline(job);
     return;
   }
-  in_order_detail::Run<Task, Chunk>(job).run();
+  in_order_detail::Conveyor<Task, Chunk>(job).run();
 }

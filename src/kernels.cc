@@ -129,11 +129,11 @@ uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
 
 namespace {
 
-// The step with the varying operand on its own side.
+// The step with the varying operand on its own side, side and operator
+// known when compiled.
 template <Varying kSide, int Op>
 inline double step(double fixed, double varying) {
-  if constexpr (kSide == Varying::kRight) return apply<Op>(fixed, varying);
-  return apply<Op>(varying, fixed);
+  return plain_step(static_cast<Operator>(Op), kSide, fixed, varying);
 }
 
 template <Varying kSide, int Op>

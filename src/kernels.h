@@ -64,3 +64,9 @@ inline double plain_step(Operator op, double a, double b) {
   }
   return divide(a, b);
 }
+
+/// The plain IEEE step with the varying operand on its side: fixed op
+/// varying, or varying op fixed.
+inline double plain_step(Operator op, Varying side, double fixed, double varying) {
+  return side == Varying::kRight ? plain_step(op, fixed, varying) : plain_step(op, varying, fixed);
+}

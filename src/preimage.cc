@@ -116,10 +116,7 @@ bool increasing(Operator op, Varying side, double x) {
 
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
-  auto step = [op, side, x](uint64_t key) {
-    double y = value_of_key(key);
-    return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
-  };
+  auto step = [op, side, x](uint64_t key) { return plain_step(op, side, x, value_of_key(key)); };
   // Targets out of the step's reach are common: checked at the domain's
   // ends first, before any search.
   bool up = increasing(op, side, x);
@@ -170,9 +167,7 @@ void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, do
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
                            double lo, double hi, SearchHints* hints) {
   IndexRanges out;
-  auto step = [op, side, x](double y) {
-    return side == Varying::kRight ? plain_step(op, x, y) : plain_step(op, y, x);
-  };
+  auto step = [op, side, x](double y) { return plain_step(op, side, x, y); };
   bool up = increasing(op, side, x);
   if (op != kDiv) {
     add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);

@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "arrangements.h"
+#include "grouping.h"
 #include "integer.h"
 #include "options.h"
+#include "search.h"
 #include "workers.h"
 
 namespace {
@@ -50,11 +52,10 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   if (!write_line(console, "\nCalculation started ****************")) {
     return report_lost_output(console);
   }
-  SearchRun search{line.ans, options.com_flag, options.max_count,
-                   [console](std::string_view lines) { return write_text(console, lines); }};
-  SearchChoice choice;
-  choice.threads = thread_count();
-  search_arrangements(line.nums, options.rand_flag, &search, {}, choice);
+  SearchRequest request{line.nums, options.rand_flag, line.ans, options.com_flag,
+                        options.max_count, {}};
+  request.choice.threads = thread_count();
+  search(request, [console](std::string_view lines) { return write_text(console, lines); });
   if (output_lost(console)) return report_lost_output(console);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }
@@ -96,11 +97,6 @@ std::vector<std::string> split_at_spaces(const std::string& line) {
     }
   }
   return fields;
-}
-
-void search_arrangements(const std::vector<int64_t>& nums, bool rand_flag, SearchRun* run,
-                         const TableLimits& limits, const SearchChoice& choice) {
-  FormulaSearch(run, limits, choice).search(nums, rand_flag);
 }
 
 int run(const std::vector<std::string>& args, Console* console) {

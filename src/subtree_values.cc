@@ -36,16 +36,16 @@ void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, do
 
 // A subtree's shape as bits, preorder: 1 for an inner node, 0 for a leaf.
 // With at most 16 numbers that is at most 31 bits.
-struct Shape {
+struct TreeShape {
   uint64_t bits;
   int length;
 };
 
-Shape shape_of(const Tree& tree, int index) {
+TreeShape shape_of(const Tree& tree, int index) {
   const TreeNode& node = tree.nodes[index];
   if (node.left < 0) return {0, 1};
-  Shape l = shape_of(tree, node.left);
-  Shape r = shape_of(tree, node.right);
+  TreeShape l = shape_of(tree, node.left);
+  TreeShape r = shape_of(tree, node.right);
   int length = 1 + l.length + r.length;
   return {(uint64_t{1} << (length - 1)) | (l.bits << r.length) | r.bits, length};
 }

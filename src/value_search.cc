@@ -13,33 +13,34 @@
 #include "operator_row.h"
 #include "preimage.h"
 #include "span_tables.h"
+#include "table_length.h"
 #include "workers.h"
 #include "written_alike.h"
 
 namespace {
 
-/// A formula over a span: its first row code and its operator row, both
-/// over the span's own gaps; the operator at its top (kNumber for a number)
-/// and whether it leans left throughout (written_alike.h).
-struct Shape {
-  uint64_t code;
-  uint64_t ops;
+/// A formula over a span: its grouping's first row code and its operator
+/// row, both over the span's own gaps; the operator at its top (kNumber
+/// for a number) and whether it leans left throughout (written_alike.h).
+struct SpanFormula {
+  uint64_t row_code;
+  uint64_t ope_index;
   int8_t top;
   bool leans;
 };
 
-const Shape kNumberShape{0, 0, kNumber, true};
+const SpanFormula kNumberFormula{0, 0, kNumber, true};
 
 struct Found {
-  Shape shape;
+  SpanFormula formula;
   double value;
 };
 
 // The formula whose root joins two sides with op; the right side has
 // right_count numbers.
-Shape join(Shape left, Operator op, Shape right, int right_count) {
-  return {join_row_codes(left.code, right.code, right_count),
-          join_rows(left.ops, op, right.ops, row_count_of_gaps(right_count - 1)),
+SpanFormula join_formulas(SpanFormula left, Operator op, SpanFormula right, int right_count) {
+  return {join_row_codes(left.row_code, right.row_code, right_count),
+          join_rows(left.ope_index, op, right.ope_index, row_count_of_gaps(right_count - 1)),
           static_cast<int8_t>(op), left.leans && right.leans && leans_over(op, right.top)};
 }
 
@@ -47,6 +48,16 @@ struct Span {
   int lo;
   int count;
 };
+
+// The two sides of a span split after left_count numbers.
+struct SpanSplit {
+  Span left;
+  Span right;
+};
+
+SpanSplit split_at(Span span, int left_count) {
+  return {{span.lo, left_count}, {span.lo + left_count, span.count - left_count}};
+}
 
 // Thrown when the formulas held pass the budget.
 struct TooManyFormulas {};
@@ -89,32 +100,34 @@ struct RootPiece {
   uint32_t last;
 };
 
-// Where a query puts the formulas it finds. The root keeps only what the
-// lines need, in the smallest form, since answers can number millions, and
-// drops at once the formulas that surely repeat an earlier line. Every
-// formula held counts against the budget.
-struct Sink {
-  std::vector<Found>* found = nullptr;
-  std::vector<FoundFormula>* formulas = nullptr;
-  Held* held = nullptr;
-  uint64_t from_code = 0;
-  int n = 0;
-  bool drop_plain_repeats = false;
+// Where a query puts the formulas it finds, each counted against the
+// budget: a side's formulas with their values, for the step above to join
+// them ...
+struct SideSink {
+  std::vector<Found>* found;
+  Held* held;
 
-  void put(Shape shape, double value) const {
-    if (found) {
-      found->push_back({shape, value});
-    } else {
-      if (shape.code < from_code) return;
-      if (drop_plain_repeats && !shape.leans && !has_division(shape.ops, n)) return;
-      formulas->push_back({shape.code, shape.ops});
-    }
+  void put(SpanFormula formula, double value) const {
+    found->push_back({formula, value});
     held->add(1);
   }
+};
 
-  // A sink for the formulas of one side, counted against the same budget.
-  Sink side(std::vector<Found>* side_found) const {
-    return {side_found, nullptr, held, 0, 0, false};
+// ... or the root's, which keeps only what the lines need, in the smallest
+// form, since answers can number millions, and drops at once the formulas
+// that surely repeat an earlier line.
+struct RootSink {
+  std::vector<FoundFormula>* formulas;
+  Held* held;
+  uint64_t from_code;
+  int n;
+  bool drop_plain_repeats;
+
+  void put(SpanFormula formula, double) const {
+    if (formula.row_code < from_code) return;
+    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
+    formulas->push_back({formula.row_code, formula.ope_index});
+    held->add(1);
   }
 };
 
@@ -124,6 +137,7 @@ class Query {
       : tables_(tables), found_(kMaxNumbers), scratch_(2 * kMaxNumbers) {}
 
   // The formulas of the span whose guarded value lies in [lo, hi].
+  template <typename Sink>
   void find(Span span, ValueRange range, const Sink& sink, size_t depth = 0) const {
     if (span.count <= tables_.longest()) {
       find_in_table(span, range, sink);
@@ -142,8 +156,7 @@ class Query {
   std::vector<RootPiece> pieces(Span span, uint32_t pieces_per_split) const {
     std::vector<RootPiece> pieces;
     for (int left = 1; left < span.count; ++left) {
-      Span l{span.lo, left};
-      Span r{span.lo + left, span.count - left};
+      auto [l, r] = split_at(span, left);
       uint32_t values = static_cast<uint32_t>(size(fixes_left(l, r) ? l : r));
       uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
       for (int code = kAdd; code <= kDiv; ++code) {
@@ -157,10 +170,10 @@ class Query {
   }
 
   // The formulas of the span in [lo, hi] made by one piece of its work.
+  template <typename Sink>
   void find_split(Span span, RootPiece piece, ValueRange range, const Sink& sink,
                   size_t depth = 0) const {
-    Span l{span.lo, piece.left};
-    Span r{span.lo + piece.left, span.count - piece.left};
+    auto [l, r] = split_at(span, piece.left);
     if (fixes_left(l, r)) {
       find_pairs(piece, l, Varying::kRight, r, range, sink, depth);
     } else {
@@ -181,6 +194,7 @@ class Query {
 
   size_t size(Span span) const { return tables_.table(span.lo, span.count).values.size(); }
 
+  template <typename Sink>
   void find_in_table(Span span, ValueRange range, const Sink& sink) const {
     const std::vector<double>& values = tables_.table(span.lo, span.count).values;
     auto first = std::lower_bound(values.begin(), values.end(), range.lo);
@@ -188,35 +202,35 @@ class Query {
     expand_entries(span, first - values.begin(), last - values.begin(), sink);
   }
 
+  template <typename Sink>
   void expand_entries(Span span, size_t first, size_t last, const Sink& sink) const {
     const std::vector<double>& values = tables_.table(span.lo, span.count).values;
-    std::vector<Shape> shapes;
+    std::vector<SpanFormula> formulas;
     for (size_t entry = first; entry < last; ++entry) {
-      shapes.clear();
-      expand(span, static_cast<uint32_t>(entry), &shapes);
-      for (Shape shape : shapes) sink.put(shape, values[entry]);
+      formulas.clear();
+      expand(span, static_cast<uint32_t>(entry), &formulas);
+      for (SpanFormula formula : formulas) sink.put(formula, values[entry]);
     }
   }
 
   // Appends the formulas of a table entry, from its derivations: the two
   // sides of each derivation are expanded into scratch kept per depth of
   // the expansion, then joined.
-  void expand(Span span, uint32_t entry, std::vector<Shape>* out, size_t depth = 0) const {
+  void expand(Span span, uint32_t entry, std::vector<SpanFormula>* out, size_t depth = 0) const {
     for_each_derivation(span, entry, [this, span, out, depth](Derivation derivation) {
       if (derivation.left_count == 0) {
-        out->push_back(kNumberShape);
+        out->push_back(kNumberFormula);
         return;
       }
-      Span l{span.lo, derivation.left_count};
-      Span r{span.lo + l.count, span.count - l.count};
-      std::vector<Shape>& lefts = scratch_[2 * depth];
-      std::vector<Shape>& rights = scratch_[2 * depth + 1];
+      auto [l, r] = split_at(span, derivation.left_count);
+      std::vector<SpanFormula>& lefts = scratch_[2 * depth];
+      std::vector<SpanFormula>& rights = scratch_[2 * depth + 1];
       lefts.clear();
       expand(l, derivation.left, &lefts, depth + 1);
       rights.clear();
       expand(r, derivation.right, &rights, depth + 1);
-      for (Shape a : lefts) {
-        for (Shape b : rights) out->push_back(join(a, derivation.op, b, r.count));
+      for (SpanFormula a : lefts) {
+        for (SpanFormula b : rights) out->push_back(join_formulas(a, derivation.op, b, r.count));
       }
     });
   }
@@ -234,8 +248,7 @@ class Query {
     }
     double value = table.values[entry];
     for (int left = 1; left < span.count; ++left) {
-      Span l{span.lo, left};
-      Span r{span.lo + left, span.count - left};
+      auto [l, r] = split_at(span, left);
       const std::vector<double>& lv = tables_.table(l.lo, l.count).values;
       const std::vector<double>& rv = tables_.table(r.lo, r.count).values;
       bool left_fixed = lv.size() <= rv.size();
@@ -264,6 +277,7 @@ class Query {
   // For each value x of the fixed side, the other side is asked for the
   // exact preimage of the range; each pair found is checked once more
   // with the guarded operation, which the preimage leaves out.
+  template <typename Sink>
   void find_pairs(RootPiece piece, Span fixed, Varying side, Span varying, ValueRange range,
                   const Sink& sink, size_t depth) const {
     Operator op = piece.op;
@@ -273,7 +287,7 @@ class Query {
     if (tabled) others = tables_.table(varying.lo, varying.count).sorted();
     std::vector<Found>& ys = found_[depth];
     ys.clear();
-    std::vector<Shape> fixed_shapes;
+    std::vector<SpanFormula> fixed_formulas;
     SearchHints hints;
     bool right = side == Varying::kRight;
     uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
@@ -284,24 +298,25 @@ class Query {
       if (tabled) {
         IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
         for (int k = 0; k < pre.count; ++k) {
-          expand_entries(varying, pre.first[k], pre.last[k], sink.side(&ys));
+          expand_entries(varying, pre.first[k], pre.last[k], SideSink{&ys, sink.held});
         }
       } else {
         Preimage pre = preimage(op, side, x, range.lo, range.hi);
         for (int k = 0; k < pre.count; ++k) {
-          find(varying, pre.ranges[k], sink.side(&ys), depth + 1);
+          find(varying, pre.ranges[k], SideSink{&ys, sink.held}, depth + 1);
         }
       }
-      fixed_shapes.clear();
+      fixed_formulas.clear();
       for (const Found& y : ys) {
         DoubleResult r = right ? apply_operator(op, x, y.value) : apply_operator(op, y.value, x);
         if (!r.result) continue;
         if (!(r.num >= range.lo && r.num <= range.hi)) {
           throw std::logic_error("a preimage let a value through that misses its range");
         }
-        if (fixed_shapes.empty()) expand(fixed, entry, &fixed_shapes);
-        for (Shape f : fixed_shapes) {
-          sink.put(right ? join(f, op, y.shape, varying.count) : join(y.shape, op, f, fixed.count),
+        if (fixed_formulas.empty()) expand(fixed, entry, &fixed_formulas);
+        for (SpanFormula f : fixed_formulas) {
+          sink.put(right ? join_formulas(f, op, y.formula, varying.count)
+                         : join_formulas(y.formula, op, f, fixed.count),
                    r.num);
         }
       }
@@ -314,7 +329,7 @@ class Query {
   // of the other side, one list per depth of the query, and two lists per
   // depth of an expansion. Neither depth reaches the count of numbers.
   mutable std::vector<std::vector<Found>> found_;
-  mutable std::vector<std::vector<Shape>> scratch_;
+  mutable std::vector<std::vector<SpanFormula>> scratch_;
 };
 
 }  // namespace
@@ -382,7 +397,7 @@ std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
       RootWorker& worker = *workers[w];
-      Sink root{nullptr, &worker.formulas, &worker.held, from_code, n, drop_plain_repeats};
+      RootSink root{&worker.formulas, &worker.held, from_code, n, drop_plain_repeats};
       worker.query.find_split({0, n}, pieces[p], {answer, answer}, root);
     });
   } catch (const TooManyFormulas&) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "table_length.h"
+#include "search_choice.h"
 
 /// A formula: its grouping's first evaluation-order row as a row code
 /// (grouping.h), and its operator row.
@@ -18,15 +18,6 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
-/// How far the value search may go.
-struct ValueLimits {
-  TableLimitsByValue tables;
-  /// The most formulas the search may hold at once, found and on the way
-  /// (16 to 40 bytes each). Past it, the search gives way: answers are
-  /// then so many that the exhaustive search, which writes as it goes, is
-  /// the better one.
-  uint64_t formula_budget = uint64_t{1} << 26;
-};
 
 /// Every formula of the numbers par whose guarded value equals answer and
 /// whose row code is at least from_code, in the search's order; nothing

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Where a part of a run of products and quotients stands: at the run's top
+// Where a part of a chain of products and quotients stands: at the chain's top
 // (anywhere, or, in parentheses after a division, necessarily a quotient),
 // or as an operand of a product or quotient.
 enum class Place { kTop, kTopQuotient, kLeft, kRightOfMul, kRightOfDiv };
@@ -26,10 +26,10 @@ struct Small {
   const T* end() const { return items + count; }
 };
 
-// The first grouping of a run of products and quotients whose part in
+// The first grouping of a chain of products and quotients whose part in
 // parentheses must stay a quotient: the operands' row, smallest first,
-// over every split that writes the run as it stands.
-struct QuotientRun {
+// over every split that writes the chain as it stands.
+struct QuotientChain {
   const Small<Operator>& ops;    ///< ops[i] stands between operand i and i + 1
   const Small<bool>& quotients;  ///< operand i is a quotient in parentheses
   struct Best {
@@ -70,8 +70,8 @@ struct QuotientRun {
   }
 };
 
-// The operands of one run of the text and the operators between them.
-struct Run : Small<int> {
+// The operands of one chain of the text and the operators between them.
+struct Chain : Small<int> {
   using Ops = Small<Operator>;
   Ops ops;
 };
@@ -96,7 +96,7 @@ struct Builder {
   }
 
   // Joins two parts and works out the guarded value of the whole.
-  int join(int left, int right) {
+  int join_parts(int left, int right) {
     out.nodes.push_back({left, right, out.nodes[left].lo, out.nodes[right].hi});
     int made = static_cast<int>(out.nodes.size()) - 1;
     const DoubleResult& l = value[left];
@@ -108,40 +108,40 @@ struct Builder {
   }
 
   // Operands from first to last, each taking the previous as its left side.
-  int lean_left(const Run& operands, size_t first, size_t last) {
+  int lean_left(const Chain& operands, size_t first, size_t last) {
     int node = operands[first];
-    for (size_t i = first + 1; i <= last; ++i) node = join(node, operands[i]);
+    for (size_t i = first + 1; i <= last; ++i) node = join_parts(node, operands[i]);
     return node;
   }
 
-  // The operands and the operators between them of the run rooted at
+  // The operands and the operators between them of the chain rooted at
   // index: everything down to numbers and parenthesised parts.
-  void gather(int index, bool top, Run* run) {
+  void gather(int index, bool top, Chain* chain) {
     const TreeNode& node = tree.nodes[index];
     if (node.left < 0 || !top) {
-      run->push_back(node.left < 0 ? node.lo : build(index));
+      chain->push_back(node.left < 0 ? node.lo : build(index));
       return;
     }
     Operator op = op_of(node);
-    gather(node.left, !encloses_left(op, producer(node.left)), run);
-    run->ops.push_back(op);
-    gather(node.right, !encloses_right(op, producer(node.right)), run);
+    gather(node.left, !encloses_left(op, producer(node.left)), chain);
+    chain->ops.push_back(op);
+    gather(node.right, !encloses_right(op, producer(node.right)), chain);
   }
 
-  // The first grouping of the run rooted at index.
+  // The first grouping of the chain rooted at index.
   int build(int index) {
-    Run run;
-    gather(index, true, &run);
-    if (run.ops.empty()) return run[0];
+    Chain chain;
+    gather(index, true, &chain);
+    if (chain.ops.empty()) return chain[0];
     // Parentheses around products and quotients alone come only after a
     // division, and only when that part itself is a quotient.
     bool quotient = index != tree.root && op_of(tree.nodes[index]) == kDiv;
-    int made = arrange(run, run.ops, quotient);
+    int made = arrange(chain, chain.ops, quotient);
     quotient_of[made] = quotient;
     return made;
   }
 
-  int arrange(const Run& operands, const Run::Ops& ops, bool quotient) {
+  int arrange(const Chain& operands, const Chain::Ops& ops, bool quotient) {
     size_t last = operands.size() - 1;
     bool sums = false;
     for (Operator op : ops) sums |= addition_or_subtraction(op);
@@ -152,7 +152,7 @@ struct Builder {
       for (size_t i = 0; i <= ops.size(); ++i) {
         if (i < ops.size() && !addition_or_subtraction(ops[i])) continue;
         int term = lean_left(operands, term_start, i);
-        node = node < 0 ? term : join(node, term);
+        node = node < 0 ? term : join_parts(node, term);
         term_start = i + 1;
       }
       return node;
@@ -160,18 +160,18 @@ struct Builder {
     if (!quotient) return lean_left(operands, 0, last);
     Small<bool> quotients;
     for (size_t i = 0; i <= last; ++i) quotients.push_back(quotient_of[operands[i]]);
-    QuotientRun run{ops, quotients};
-    return place(&run, operands, 0, static_cast<int>(last), Place::kTopQuotient);
+    QuotientChain chain{ops, quotients};
+    return place(&chain, operands, 0, static_cast<int>(last), Place::kTopQuotient);
   }
 
-  int place(QuotientRun* run, const Run& operands, int a, int b, Place where) {
+  int place(QuotientChain* chain, const Chain& operands, int a, int b, Place where) {
     if (a == b) return operands[a];
-    int split = run->best(a, b, where).split;
-    Operator op = run->ops[split - 1];
-    int left = place(run, operands, a, split - 1, Place::kLeft);
+    int split = chain->best(a, b, where).split;
+    Operator op = chain->ops[split - 1];
+    int left = place(chain, operands, a, split - 1, Place::kLeft);
     int right =
-        place(run, operands, split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
-    return join(left, right);
+        place(chain, operands, split, b, op == kDiv ? Place::kRightOfDiv : Place::kRightOfMul);
+    return join_parts(left, right);
   }
 };
 

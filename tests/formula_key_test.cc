@@ -39,10 +39,8 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
   }
 }
 
-TEST(FormulaKey, RefusesMoreNumbersThanItsArraysHold) {
-  std::vector<int> row = first_grouping_row(17);
-  EXPECT_THROW(key_plan(tree_of_row(row, 17)), std::length_error);
-  row = first_grouping_row(16);
+TEST(FormulaKey, SixteenNumbersFillTheirKey) {
+  std::vector<int> row = first_grouping_row(16);
   EXPECT_NO_THROW(key_plan(tree_of_row(row, 16)));
 }
 

@@ -40,14 +40,15 @@ std::vector<Visit> handed_out(GroupingTasks* tasks, uint64_t most_groupings) {
   std::vector<Visit> visits;
   while (std::optional<GroupingTask> task = tasks->next()) {
     uint64_t groupings = 0;
-    for (const GroupingRun& run : task->runs) {
-      std::vector<int> row = run.row;
+    for (const GroupingStretch& stretch : task->stretches) {
+      std::vector<int> row = stretch.row;
       int n = static_cast<int>(row.size()) + 1;
-      for (uint64_t g = 0; g < run.count; ++g) {
-        visits.push_back({run.arrangement->par, run.arrangement->serial, run.first + g, row});
+      for (uint64_t g = 0; g < stretch.count; ++g) {
+        visits.push_back(
+            {stretch.arrangement->par, stretch.arrangement->serial, stretch.first + g, row});
         next_grouping_row(&row, n);
       }
-      groupings += run.count;
+      groupings += stretch.count;
     }
     EXPECT_GE(groupings, 1u);
     EXPECT_LE(groupings, most_groupings);

@@ -7,15 +7,15 @@
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, TableLimits limits, SearchChoice choice) {
   Lines lines;
-  SearchRun run{ans, com_flag, max_count, [&lines](std::string_view text) {
-                  for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
-                    lines.emplace_back(text.substr(0, end));
-                    text.remove_prefix(end + 1);
-                  }
-                  EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
-                  return true;
-                }};
-  search_arrangements(nums, rand_flag, &run, limits, choice);
+  choice.tables = limits;
+  search({nums, rand_flag, ans, com_flag, max_count, choice}, [&lines](std::string_view text) {
+    for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+      lines.emplace_back(text.substr(0, end));
+      text.remove_prefix(end + 1);
+    }
+    EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
+    return true;
+  });
   return lines;
 }
 

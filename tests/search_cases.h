@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
+#include "search.h"
 
 using Numbers = std::vector<int64_t>;
 using Lines = std::vector<std::string>;

@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <random>
+#include <stdexcept>
+#include <string_view>
 
 #include "reference_search.h"
 #include "run.h"
@@ -72,6 +74,39 @@ TEST(Search, CountLimits) {
   EXPECT_EQ(fast_run_lines({8, 2, 2}, 2, false, false, -7).size(), 4u);
   // Used up in the first arrangement: nothing of the later ones.
   EXPECT_EQ(fast_run_lines({1, 2, 3}, 6, true, false, 1), Lines{"1+2+3=6"});
+}
+
+// The outcome counts the lines printed, and a printer that fails stops the
+// search at once, for good.
+TEST(Search, OutcomeCountsLinesAndLostOutput) {
+  SearchRequest request{{8, 2, 2}, false, 2, false, -1, {}};
+  SearchOutcome outcome = search(request, [](std::string_view) { return true; });
+  EXPECT_EQ(outcome.lines, 4u);
+  EXPECT_FALSE(outcome.output_lost);
+  request.max_count = 3;
+  EXPECT_EQ(search(request, [](std::string_view) { return true; }).lines, 3u);
+  int calls = 0;
+  request = {{1, 2, 3}, true, 6, false, -1, {}};
+  outcome = search(request, [&calls](std::string_view) { return ++calls, false; });
+  EXPECT_EQ(outcome.lines, 0u);
+  EXPECT_TRUE(outcome.output_lost);
+  EXPECT_EQ(calls, 1);
+}
+
+// Every call starts afresh: a search of three numbers after one of four
+// reads groupings of three.
+TEST(Search, CallsDoNotShareState) {
+  EXPECT_EQ(fast_run_lines({1, 2, 3, 4}, 10, false, false, -1),
+            reference_run_lines({1, 2, 3, 4}, 10, false, false, -1));
+  EXPECT_EQ(fast_run_lines({1, 2, 3}, 6, false, false, -1), (Lines{"1+2+3=6", "1×2×3=6"}));
+}
+
+TEST(Search, TakesTwoToSixteenNumbers) {
+  auto print = [](std::string_view) { return true; };
+  EXPECT_THROW(search({{5}, false, 5, false, -1, {}}, print), std::invalid_argument);
+  EXPECT_THROW(search({Numbers(17, 1), false, 0, false, 0, {}}, print), std::invalid_argument);
+  EXPECT_EQ(search({{5, 0}, false, 5, false, -1, {}}, print).lines, 2u);  // 5+0, 5-0
+  EXPECT_NO_THROW(search({Numbers(16, 1), false, 0, false, 0, {}}, print));
 }
 
 // A failed step drops the trial even where a stand-in value would pass the

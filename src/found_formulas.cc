@@ -1,0 +1,57 @@
+#include "found_formulas.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+#include "grouping.h"
+
+namespace {
+
+/// Found formulas first..last-1.
+struct FoundTask {
+  size_t first;
+  size_t last;
+};
+
+void judge_found(SearchContext* context, const std::vector<FoundFormula>& found,
+                 const Arrangement& arrangement, FoundTask task, Emitter<AnswerBatch>* out) {
+  SearchThread* thread = context->threads[out->worker].get();
+  thread->start(context->request, arrangement, false);
+  AnswerJudge& judge = *thread->judge;
+  int n = static_cast<int>(arrangement.par.size());
+  AnswerBatch batch = thread->fresh_batch();
+  try {
+    for (size_t i = task.first; i < task.last; ++i) {
+      const GroupingPlan& plan = thread->plan_of(found[i].row_code, n);
+      if (!judge.judge(plan, found[i].ope_index, &batch)) continue;
+      DoubleResult value = tree_value(plan.tree, found[i].ope_index, judge.par());
+      if (!value.result || value.num != judge.answer()) {
+        throw std::logic_error("the value search found a formula that is not an answer");
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    out->emit(std::move(batch));
+    throw;
+  }
+  if (!batch.empty()) out->emit(std::move(batch));
+}
+
+}  // namespace
+
+bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
+                 const Arrangement& arrangement) {
+  size_t next = 0;
+  size_t per_task = std::max<size_t>(1, context->choice.found_per_task);
+  return context->in_order<FoundTask>(
+      [&found, &next, per_task]() -> std::optional<FoundTask> {
+        if (next == found.size()) return std::nullopt;
+        FoundTask task{next, std::min(found.size(), next + per_task)};
+        next = task.last;
+        return task;
+      },
+      [context, &found, &arrangement](const FoundTask& task, Emitter<AnswerBatch>* out) {
+        judge_found(context, found, arrangement, task, out);
+      });
+}

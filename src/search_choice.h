@@ -1,0 +1,76 @@
+// Which way a search finds the answers, with how many threads, and how far
+// each way may go. Every choice prints the same lines: the choice is one
+// of cost alone, and tests use it to force a way or cut the work finely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// The subtree tables of the exhaustive search.
+struct TableLimits {
+  /// Tables up to this size are computed whole and kept; larger ones are
+  /// computed in pieces, as far as they are asked for.
+  uint64_t materialize_max = uint64_t{1} << 20;
+  /// Small tables are few (those of up to six numbers) and always kept;
+  /// larger ones share the budget, in bytes. Measured, a budget of a few
+  /// times the largest table the search keeps whole does best: tables kept
+  /// longer serve seldom, and memory beyond the processor's caches costs
+  /// more than computing them again.
+  uint64_t small_table_max = uint64_t{1} << 10;
+  uint64_t large_table_budget = uint64_t{2} << 20;
+  /// The root is searched this many operator rows at a time, so that an
+  /// answer is printed soon after it is reached and memory stays small.
+  uint64_t root_piece = uint64_t{1} << 16;
+};
+
+/// The span tables of the value search.
+struct TableLimitsByValue {
+  /// Numbers in the longest tabled span, kept between half the numbers and
+  /// all but one; 0 chooses it by cost.
+  int longest = 0;
+  /// The most candidate steps one length of tables may take to build with
+  /// derivations (40 bytes each while built, 8 kept), and with values alone
+  /// (16 bytes each while built, 8 for each distinct value kept).
+  uint64_t derivation_budget = uint64_t{1} << 24;
+  uint64_t value_budget = uint64_t{1} << 27;
+};
+
+/// How far the value search may go.
+struct ValueLimits {
+  TableLimitsByValue tables;
+  /// The most formulas the search may hold at once, found and on the way
+  /// (16 to 40 bytes each). Past it, the search gives way: answers are
+  /// then so many that the exhaustive search, which writes as it goes, is
+  /// the better one.
+  uint64_t formula_budget = uint64_t{1} << 26;
+};
+
+struct SearchChoice {
+  enum class Path { kByCost, kExhaustive, kValue };
+  Path path = Path::kByCost;
+  /// By cost, a single arrangement of this many numbers or more is
+  /// searched by value: below it the exhaustive search is as fast. Every
+  /// order (-r) is searched exhaustively, which keeps its tables from one
+  /// order to the next.
+  int value_from_count = 11;
+  /// By cost, under a count limit, the exhaustive search goes first, since
+  /// the first groupings often reach the limit at once; after this many
+  /// root values without reaching it, the value search takes the
+  /// remaining groupings.
+  uint64_t exhaustive_budget = uint64_t{1} << 31;
+  TableLimits tables;
+  ValueLimits value;
+  /// Threads, and how the work is cut for them (tests make the pieces tiny).
+  int threads = 1;
+  /// Root values a task of the exhaustive search covers, at least one
+  /// grouping: a few milliseconds, long enough that handing tasks out costs
+  /// nothing, short enough to share out evenly.
+  uint64_t roots_per_task = uint64_t{1} << 22;
+  /// Found formulas of the value search judged per task.
+  size_t found_per_task = size_t{1} << 14;
+  /// Tasks a thread may run ahead of the lines being written: enough that
+  /// a slow grouping does not hold the others up.
+  size_t tasks_ahead_per_thread = 64;
+  /// Answer lines held for tasks ahead of the one being written, in bytes.
+  size_t held_bytes = size_t{64} << 20;
+};
