@@ -57,7 +57,7 @@ struct GroupingScan {
     std::vector<uint64_t>& hits = worker->hits;
     std::sort(hits.begin(), hits.end());
     try {
-      for (uint64_t row : hits) worker->judge->judge(grouping->plan, row, &batch);
+      for (uint64_t ope_index : hits) worker->judge->judge(grouping->plan, ope_index, &batch);
     } catch (const std::bad_alloc&) {
       hits.clear();
       out->emit(std::move(batch));
@@ -85,9 +85,9 @@ struct GroupingScan {
                uint64_t first, uint64_t count) {
     for (uint64_t b = first; b < first + count; b += kScanBlock) {
       uint64_t len = std::min(kScanBlock, first + count - b);
-      for (unsigned ops = answer_ops(kSide, fixed, varying + b, len, answer()); ops;
-           ops &= ops - 1) {
-        Operator op = static_cast<Operator>(std::countr_zero(ops));
+      for (unsigned hit_ops = answer_ops(kSide, fixed, varying + b, len, answer()); hit_ops;
+           hit_ops &= hit_ops - 1) {
+        Operator op = static_cast<Operator>(std::countr_zero(hit_ops));
         for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m;
              m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);

@@ -8,9 +8,9 @@
 
 namespace {
 
-std::string text_of(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope,
+std::string text_of(const Tree& tree, const std::vector<int64_t>& par, uint64_t ope_index,
                     bool com_flag) {
-  return formula_text(tree, number_texts(par), ope, com_flag);
+  return formula_text(tree, number_texts(par), ope_index, com_flag);
 }
 
 // Across every grouping and operator row of a few numbers, two formulas
@@ -26,9 +26,9 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
     do {
       Tree tree = tree_of_row(row, n);
       KeyPlan plan = key_plan(tree);
-      for (uint64_t ope = 0; ope < operator_rows(n); ++ope) {
-        std::string text = text_of(tree, par, ope, false);
-        FormulaKey key = formula_key(plan, ope);
+      for (uint64_t ope_index = 0; ope_index < operator_rows(n); ++ope_index) {
+        std::string text = text_of(tree, par, ope_index, false);
+        FormulaKey key = formula_key(plan, ope_index);
         auto [known_key, new_text] = key_of_text.emplace(text, key);
         EXPECT_TRUE(known_key->second == key) << text;
         auto [known_text, new_key] =

@@ -151,12 +151,39 @@ TEST(InOrder, ThrowsInTurnAfterTheChunksBefore) {
 
 // A worker ahead of the one being consumed waits once the chunks held pass
 // the budget; the lines still come out whole and in order.
+// Chunks of a byte each. A worker whose task is not the one being consumed
+// hands on one chunk past the budget at most, then waits; the task being
+// consumed runs up to three chunks ahead; and the count here includes, for
+// each worker, a chunk about to be handed on. Without the budget, the
+// workers would run up to their whole window ahead: 4 tasks of 20 chunks.
 TEST(InOrder, HeldChunksStayWithinTheBudget) {
-  InOrder<int, Number> job = counting_job(4, 100, 20);
+  const int kThreads = 4;
+  InOrder<int, Number> job = counting_job(kThreads, 100, 20);
   job.held_bytes = 3;
+  std::atomic<int> held{0};
+  std::atomic<int> most_held{0};
+  auto work = job.work;
+  job.work = [&, work](const int& task, Emitter<Number>* out) {
+    struct Counting : Emitter<Number> {
+      Counting(Emitter<Number>* out, std::atomic<int>* held, std::atomic<int>* most)
+          : Emitter<Number>(out->worker), out(out), held(held), most(most) {}
+      bool emit(Number chunk) override {
+        int now = ++*held;
+        for (int seen = *most; now > seen && !most->compare_exchange_weak(seen, now);) {
+        }
+        return out->emit(chunk);
+      }
+      bool stopped() const override { return out->stopped(); }
+      Emitter<Number>* out;
+      std::atomic<int>* held;
+      std::atomic<int>* most;
+    } counting(out, &held, &most_held);
+    work(task, &counting);
+  };
   std::mutex mutex;
   std::vector<int> seen;
   job.consume = [&](Number& n) {
+    --held;
     std::lock_guard<std::mutex> lock(mutex);
     seen.push_back(n.value);
     return true;
@@ -164,6 +191,7 @@ TEST(InOrder, HeldChunksStayWithinTheBudget) {
   run_in_order(job);
   ASSERT_EQ(seen.size(), 2000u);
   for (size_t i = 1; i < seen.size(); ++i) ASSERT_LT(seen[i - 1], seen[i]);
+  EXPECT_LE(most_held.load(), static_cast<int>(job.held_bytes) + 2 * kThreads + 3);
 }
 
 }  // namespace

@@ -10,21 +10,6 @@
 
 namespace {
 
-// The guarded value of a tree's formula, step by step down the tree.
-DoubleResult tree_value(const Tree& tree, int index, const std::vector<double>& par, uint64_t ope) {
-  const TreeNode& node = tree.nodes[index];
-  if (node.left < 0) return {par[node.lo], true};
-  DoubleResult l = tree_value(tree, node.left, par, ope);
-  DoubleResult r = tree_value(tree, node.right, par, ope);
-  if (!l.result || !r.result) return {0.0, false};
-  int n = static_cast<int>(par.size());
-  return apply_operator(operator_of_gap(ope, gap_of(tree, node), n), l.num, r.num);
-}
-
-DoubleResult tree_value(const Tree& tree, const std::vector<double>& par, uint64_t ope) {
-  return tree_value(tree, tree.root, par, ope);
-}
-
 // Over every grouping and operator row of up to seven numbers: the first
 // grouping written alike writes the same text, and no grouping before it in
 // the search's order does. Without divisions, leaning left is exactly being
@@ -44,28 +29,28 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
       trees.push_back(tree_of_row(row, n));
       ASSERT_EQ(first_order_row(trees.back()), row);
     } while (next_grouping_row(&row, n));
-    for (uint64_t ope = 0; ope < operator_rows(n); ++ope) {
+    for (uint64_t ope_index = 0; ope_index < operator_rows(n); ++ope_index) {
       std::map<std::string, size_t> first_of_text;
       for (size_t g = 0; g < trees.size(); ++g) {
-        std::string text = formula_text(trees[g], numbers, ope, false);
+        std::string text = formula_text(trees[g], numbers, ope_index, false);
         size_t first = first_of_text.emplace(text, g).first->second;
         Tree alike;
-        DoubleResult value = first_written_alike(trees[g], ope, values, &alike);
-        DoubleResult expected = tree_value(alike, values, ope);
+        DoubleResult value = first_written_alike(trees[g], ope_index, values, &alike);
+        DoubleResult expected = tree_value(alike, ope_index, values);
         ASSERT_EQ(value.result, expected.result);
         if (value.result) {
           ASSERT_EQ(value.num, expected.num);
         }
-        ASSERT_EQ(formula_text(alike, numbers, ope, false), text);
+        ASSERT_EQ(formula_text(alike, numbers, ope_index, false), text);
         ASSERT_EQ(index_of_row.at(first_order_row(alike)), first) << text;
         ASSERT_EQ(same_grouping(alike, trees[g]), first == g) << text;
-        bool leaning = leans_left(lean_plan(trees[g]), ope);
+        bool leaning = leans_left(lean_plan(trees[g]), ope_index);
         if (leaning) {
           ASSERT_EQ(first, g) << text;
         }
-        if (!has_division(ope, n)) {
+        if (!has_division(ope_index, n)) {
           ASSERT_EQ(leaning, first == g) << text;
-          ASSERT_EQ(tree_value(trees[g], values, ope).num, value.num) << text;
+          ASSERT_EQ(tree_value(trees[g], ope_index, values).num, value.num) << text;
         }
       }
     }
