@@ -134,7 +134,7 @@ struct RootSink {
 class Query {
  public:
   explicit Query(const SpanTables& tables)
-      : tables_(tables), found_(kMaxNumbers), scratch_(2 * kMaxNumbers) {}
+      : tables_(tables), found_(kMaxNumbers), scratch_(size_t{2} * kMaxNumbers) {}
 
   // The formulas of the span whose guarded value lies in [lo, hi].
   template <typename Sink>

@@ -63,7 +63,9 @@ void expect_complete(Operator op, Varying side, double x, double lo, double hi) 
   };
   std::vector<double> probes = {0.0, -0.0, kMax, -kMax, 1, -1, 0.5, 3, -3, 1e300, -1e300};
   for (double v : {lo, hi, x, lo - x, hi - x, x - lo, lo / (x == 0 ? 1 : x), x / (lo == 0 ? 1 : lo)}) {
-    for (double y = v, z = v, i = 0; i < 4; ++i) {
+    double y = v;
+    double z = v;
+    for (int i = 0; i < 4; ++i) {
       probes.push_back(y = std::nextafter(y, kInf));
       probes.push_back(z = std::nextafter(z, -kInf));
     }
