@@ -4,7 +4,8 @@
 // two searches is reported and makes the status 1.
 //
 //   build/test/pelloran_value_bench          up to 12 numbers, both searches
-//   build/test/pelloran_value_bench --long   also 13 to 16 numbers, value search alone
+//   build/test/pelloran_value_bench --long   also 13 to 16 numbers, value search alone, and
+//                                            -r with twelve numbers, both searches
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,12 +21,20 @@ struct Input {
   std::vector<int64_t> nums;
   int64_t ans;
   bool with_exhaustive;
+  bool rand_flag = false;
 };
 
 Outcome run_search(const Input& input, SearchChoice::Path path) {
   SearchChoice choice;
   choice.path = path;
-  return timed_search(input.nums, input.ans, false, choice);
+  return timed_search(input.nums, input.ans, input.rand_flag, choice);
+}
+
+// n - 1 copies of a number and one other: n orders under -r.
+std::vector<int64_t> copies_and(int64_t copied, int n, int64_t other) {
+  std::vector<int64_t> nums(n - 1, copied);
+  nums.push_back(other);
+  return nums;
 }
 
 }  // namespace
@@ -39,10 +48,13 @@ int main(int argc, char** argv) {
       {"1..12 = 100", one_to(12), 100, true},
       {"1..13 = 123456789", one_to(13), 123456789, false},
       {"1..14 = 123456789", one_to(14), 123456789, false},
+      {"-r ten 2s, 3 = 1027", copies_and(2, 11, 3), 1027, true, true},
+      {"-r ten 1s, 5 = 123456", copies_and(1, 11, 5), 123456, true, true},
   };
   if (long_inputs) {
     inputs.push_back({"1..15 = 123456789", one_to(15), 123456789, false});
     inputs.push_back({"1..16 = 123456789", one_to(16), 123456789, false});
+    inputs.push_back({"-r eleven 1s, 5 = 123456", copies_and(1, 12, 5), 123456, true, true});
   }
   std::printf("%-20s %10s %14s %10s %8s\n", "input", "lines", "exhaustive s", "value s", "ratio");
   int status = 0;

@@ -1,5 +1,6 @@
 #include "search.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "arrangements.h"
@@ -25,11 +26,7 @@ class Search {
     const SearchRequest& request = context_.request;
     if (!context_.sequence.done()) {
       if (by_value()) {
-        std::vector<int64_t> par = first_arrangement(request.nums, request.rand_flag);
-        uint64_t serial = 0;
-        do {
-          if (!search_by_value(par, serial++)) break;
-        } while (next_arrangement(&par, request.rand_flag));
+        search_orders_by_value();
       } else {
         GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag),
                             request.rand_flag, 0, 0, UINT64_MAX, context_.choice.roots_per_task);
@@ -40,12 +37,10 @@ class Search {
   }
 
  private:
-  // Every order (-r) is searched exhaustively, which keeps its tables from
-  // one order to the next.
   bool by_value() const {
     const SearchChoice& choice = context_.choice;
     if (choice.path != Path::kByCost) return choice.path == Path::kValue;
-    return !context_.request.rand_flag && n_ >= choice.value_from_count;
+    return n_ >= choice.value_from_count;
   }
 
   // Made when first needed: up to nine numbers it makes every grouping.
@@ -54,25 +49,54 @@ class Search {
     return *exhaustive_;
   }
 
-  bool search_by_value(const std::vector<int64_t>& par, uint64_t serial);
+  // How the search of one order by value ended.
+  enum class Ended { kStopped, kDone, kGaveWay };
+
+  void search_orders_by_value();
+  Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
 
   SearchContext context_;
   int n_;
   std::optional<ExhaustiveSearch> exhaustive_;
+  /// Root values the exhaustive search may still scan under a count limit
+  /// before the value search takes over, shared by every order.
+  uint64_t exhaustive_left_ = context_.choice.exhaustive_budget;
 };
 
-// Under a count limit the exhaustive search may go first; the value search
-// then finds the answers of the groupings left, and they go out in the
-// search's order afterwards. When they are too many to hold, the
-// exhaustive search, which writes as it goes, takes them after all.
-bool Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
+// Each order by value, in turn. Once the answers of one order are too many
+// to hold, those of its neighbours are likely so too: the exhaustive
+// search, which writes as it goes, takes every order after it.
+void Search::search_orders_by_value() {
+  const SearchRequest& request = context_.request;
+  std::vector<int64_t> par = first_arrangement(request.nums, request.rand_flag);
+  uint64_t serial = 0;
+  for (;;) {
+    Ended ended = search_by_value(par, serial++);
+    if (ended == Ended::kStopped || !next_arrangement(&par, request.rand_flag)) return;
+    if (ended == Ended::kGaveWay) {
+      GroupingTasks tasks(par, request.rand_flag, serial, 0, UINT64_MAX,
+                          context_.choice.roots_per_task);
+      exhaustive().search(&tasks);
+      return;
+    }
+  }
+}
+
+// Under a count limit the exhaustive search may go first, for as long as
+// its budget lasts over the orders of the run; the value search then finds
+// the answers of the groupings left, and they go out in the search's order
+// afterwards. When they are too many to hold, the exhaustive search, which
+// writes as it goes, takes them after all.
+Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
   const SearchChoice& choice = context_.choice;
   uint64_t from_code = 0;
-  if (choice.path == Path::kByCost && context_.sequence.limited()) {
-    GroupingTasks tasks(par, false, serial, 0, choice.exhaustive_budget, choice.roots_per_task);
-    if (!exhaustive().search(&tasks)) return false;
+  if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
+    GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
+    bool go_on = exhaustive().search(&tasks);
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    if (!go_on) return Ended::kStopped;
     std::optional<uint64_t> resume = tasks.resume_code();
-    if (!resume) return true;
+    if (!resume) return Ended::kDone;
     from_code = *resume;
   }
   Arrangement arrangement{par, serial};
@@ -84,9 +108,9 @@ bool Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
                     choice.value, choice.threads);
   if (!found) {
     GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX, choice.roots_per_task);
-    return exhaustive().search(&tasks);
+    return exhaustive().search(&tasks) ? Ended::kGaveWay : Ended::kStopped;
   }
-  return write_found(&context_, *found, arrangement);
+  return write_found(&context_, *found, arrangement) ? Ended::kDone : Ended::kStopped;
 }
 
 }  // namespace

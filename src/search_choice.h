@@ -48,15 +48,14 @@ struct ValueLimits {
 struct SearchChoice {
   enum class Path { kByCost, kExhaustive, kValue };
   Path path = Path::kByCost;
-  /// By cost, a single arrangement of this many numbers or more is
-  /// searched by value: below it the exhaustive search is as fast. Every
-  /// order (-r) is searched exhaustively, which keeps its tables from one
-  /// order to the next.
+  /// By cost, an arrangement of this many numbers or more is searched by
+  /// value, each order of them apart under -r: below it the exhaustive
+  /// search is as fast.
   int value_from_count = 11;
   /// By cost, under a count limit, the exhaustive search goes first, since
   /// the first groupings often reach the limit at once; after this many
-  /// root values without reaching it, the value search takes the
-  /// remaining groupings.
+  /// root values without reaching it, over all the orders searched so far,
+  /// the value search takes the remaining groupings and orders.
   uint64_t exhaustive_budget = uint64_t{1} << 31;
   TableLimits tables;
   ValueLimits value;

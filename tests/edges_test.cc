@@ -18,9 +18,10 @@
 
 namespace {
 
-// Every order of twelve numbers (-r, which keeps to the exhaustive search):
-// the search runs for days and prints all along.
+// Every order of twelve numbers under -r and a count limit far out of
+// reach: the search runs for days and starts exhaustive, printing at once.
 const char kLongSearch[] = "1 2 3 4 5 6 7 8 9 10 11 12 100\n";
+const std::vector<const char*> kLongSearchOptions = {"-r", "999999999999"};
 
 struct Ended {
   int status;       ///< exit status, or -1 when ended by a signal
@@ -36,10 +37,10 @@ std::string read_all(int fd) {
   return text;
 }
 
-// The program's one argument: -r, or none when null.
-const char* option = "-r";
+// The program's arguments.
+std::vector<const char*> options = kLongSearchOptions;
 
-// Starts the program with `option`, standard input from a file holding
+// Starts the program with `options`, standard input from a file holding
 // input and standard output on out_fd (closed when out_fd is -1); setup
 // runs in the child before the program starts. Every descriptor of the test
 // is opened close-on-exec, so that the program holds no end of a pipe but
@@ -60,7 +61,10 @@ pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
     }
     dup2(err_fd, 2);
     if (setup) setup();
-    execl(PELLORAN_BINARY, PELLORAN_BINARY, option, static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(PELLORAN_BINARY)};
+    for (const char* option : options) argv.push_back(const_cast<char*>(option));
+    argv.push_back(nullptr);
+    execv(PELLORAN_BINARY, argv.data());
     _exit(127);
   }
   close(in_fd);
@@ -148,7 +152,7 @@ TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
 
 rlim_t address_space = 0;
 
-// The search under -r never ends by itself: a limit that leaves enough
+// The long search never ends by itself: a limit that leaves enough
 // memory would run on, so the alarm ends it as a failure instead.
 void limit_address_space() {
   rlimit limit{address_space, address_space};
@@ -222,7 +226,7 @@ TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
   GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
 #endif
   const std::string input = "37 82 15 64 23 91 48 7 56 29 73 11 1000\n";
-  option = nullptr;
+  options = {};
   setenv("PELLORAN_THREADS", "1", 1);
   Screen whole = run_within(RLIM_INFINITY, input);
   ASSERT_EQ(whole.ended.status, 0);
@@ -247,7 +251,7 @@ TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
     }
   }
   unsetenv("PELLORAN_THREADS");
-  option = "-r";
+  options = kLongSearchOptions;
 }
 
 }  // namespace

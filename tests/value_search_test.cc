@@ -173,4 +173,50 @@ TEST(ValueSearch, SwitchFromExhaustiveKeepsLinesAndCount) {
   }
 }
 
+// Under -r each order goes by value from value_from_count on: the same
+// lines as the exhaustive search, through count limits that stop inside an
+// order and between orders, an exhaustive budget spent in the first order
+// or orders later, and a formula budget that sends every later order back
+// to the exhaustive search.
+TEST(ValueSearch, EveryOrderByValueAsTheExhaustiveSearch) {
+  const Numbers nums = {1, 1, 1, 1, 1, 1, 2, 3};  // 56 orders
+  const int64_t ans = 40;
+  Lines all = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive());
+  ASSERT_EQ(all.size(), 380u);
+  SearchChoice per_order;
+  per_order.value_from_count = 8;
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, per_order), all);
+  struct Budgets {
+    uint64_t exhaustive;
+    uint64_t formulas;
+  };
+  // Eight numbers have 16,384 operator rows a grouping and 429 groupings.
+  for (Budgets budgets : {Budgets{1, 1 << 26}, Budgets{uint64_t{16384} * 500, 1 << 26},
+                          Budgets{uint64_t{16384} * 429 * 3, 1 << 26}, Budgets{1, 3}}) {
+    per_order.exhaustive_budget = budgets.exhaustive;
+    per_order.value.formula_budget = budgets.formulas;
+    for (int64_t limit : {1, 7, 20, 21, 200, 380, 1000}) {
+      SCOPED_TRACE("budgets " + std::to_string(budgets.exhaustive) + " and " +
+                   std::to_string(budgets.formulas) + ", limit " + std::to_string(limit));
+      Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
+      EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, per_order), expected);
+    }
+    EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, per_order), all);
+  }
+}
+
+// Eleven numbers with few distinct orders: each order by value, as the
+// program chooses, against the exhaustive search.
+TEST(ValueSearch, ElevenNumbersInEveryOrderAgainstExhaustive) {
+  const Numbers nums = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3};  // 11 orders
+  const int64_t ans = 1027;
+  SearchChoice by_cost;
+  by_cost.threads = 2;
+  SearchChoice exhaustive_choice = exhaustive();
+  exhaustive_choice.threads = 2;
+  Lines expected = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive_choice);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), expected);
+}
+
 }  // namespace
