@@ -103,9 +103,13 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, arrangement, false);
   const AnswerJudge& judge = *thread.judge;
+  ValueLimits limits = choice.value;
+  if (context_.request.rand_flag) {
+    limits.formula_budget = std::min(limits.formula_budget, limits.formula_budget_every_order);
+  }
   std::optional<std::vector<FoundFormula>> found =
       find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(),
-                    choice.value, choice.threads);
+                    limits, choice.threads);
   if (!found) {
     GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX, choice.roots_per_task);
     return exhaustive().search(&tasks) ? Ended::kGaveWay : Ended::kStopped;

@@ -43,6 +43,11 @@ struct ValueLimits {
   /// then so many that the exhaustive search, which writes as it goes, is
   /// the better one.
   uint64_t formula_budget = uint64_t{1} << 26;
+  /// The same under -r, smaller: there answers that abound in one order
+  /// abound in the next ones too, and the sooner the search gives way, the
+  /// less time and memory it spends before the exhaustive search takes
+  /// them all.
+  uint64_t formula_budget_every_order = uint64_t{1} << 22;
 };
 
 struct SearchChoice {
