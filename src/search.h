@@ -5,32 +5,7 @@
 // shared among threads; the lines come out in order all the same.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <string_view>
-#include <vector>
-
-#include "search_choice.h"
-
-/// What a run asks of the search.
-struct SearchRequest {
-  std::vector<int64_t> nums;  ///< as typed; every distinct order of them with rand_flag
-  bool rand_flag = false;
-  int64_t ans = 0;
-  bool com_flag = false;    ///< * and / in place of × and ÷
-  int64_t max_count = -1;   ///< the most lines printed; negative: no limit
-  SearchChoice choice;
-};
-
-/// Takes one or more answer lines, each ended by a line feed; false when
-/// they could not be written.
-using LinePrinter = std::function<bool(std::string_view lines)>;
-
-/// How a search ended.
-struct SearchOutcome {
-  uint64_t lines = 0;        ///< answer lines printed
-  bool output_lost = false;  ///< the printer failed, and the search stopped there
-};
+#include "search_request.h"
 
 /// Searches until every arrangement is done, the count limit is used up or
 /// the printer fails. Takes 2 to kMaxNumbers numbers (bit_layouts.h);

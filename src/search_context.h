@@ -14,7 +14,7 @@
 #include "grouping_plan.h"
 #include "grouping_tasks.h"
 #include "in_order.h"
-#include "search.h"
+#include "search_request.h"
 #include "subtree_values.h"
 
 /// What one thread keeps from task to task.
