@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "formula.h"
 #include "bit_layouts.h"
+#include "formula.h"
 
 namespace {
 

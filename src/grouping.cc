@@ -84,17 +84,10 @@ uint64_t row_code(const std::vector<int>& row) {
   return code;
 }
 
-uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int right_count) {
-  int right_entries = right_count - 1;
-  // A one in every entry of the right side's row.
-  uint64_t ones = 0;
-  for (int e = 0; e < right_entries; ++e) ones = ones << kRowEntryBits | 1;
-  return ((left_code << (kRowEntryBits * right_entries)) | (right_code + ones)) << kRowEntryBits;
-}
-
 std::vector<int> row_of_code(uint64_t code, int n) {
   std::vector<int> row(n - 1);
   const uint64_t kEntryMask = (uint64_t{1} << kRowEntryBits) - 1;
-  for (int c = n - 2; c >= 0; --c, code >>= kRowEntryBits) row[c] = static_cast<int>(code & kEntryMask);
+  for (int c = n - 2; c >= 0; --c, code >>= kRowEntryBits)
+    row[c] = static_cast<int>(code & kEntryMask);
   return row;
 }

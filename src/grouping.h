@@ -62,8 +62,15 @@ uint64_t row_code(const std::vector<int>& row);
 /// The row code of a grouping whose root joins a left side to a right side
 /// of right_count numbers, from the sides' own codes: the left side's row,
 /// then the right side's with every entry one higher (the left side is one
-/// finished operand to its left), then 0 for the root's own step.
-uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int right_count);
+/// finished operand to its left), then 0 for the root's own step. Inline:
+/// the value search joins every formula it finds this way.
+inline uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int right_count) {
+  // A one in every entry: 0x11...1 for four-bit entries.
+  constexpr uint64_t kOnes = ~uint64_t{0} / ((uint64_t{1} << kRowEntryBits) - 1);
+  int right_bits = kRowEntryBits * (right_count - 1);  // below 64 (bit_layouts.h)
+  uint64_t right_ones = kOnes & ((uint64_t{1} << right_bits) - 1);
+  return ((left_code << right_bits) | (right_code + right_ones)) << kRowEntryBits;
+}
 
 /// The row back from its code, for n numbers.
 std::vector<int> row_of_code(uint64_t code, int n);

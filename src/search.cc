@@ -28,8 +28,8 @@ class Search {
       if (by_value()) {
         search_orders_by_value();
       } else {
-        GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag),
-                            request.rand_flag, 0, 0, UINT64_MAX, context_.choice.roots_per_task);
+        GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
+                            0, 0, UINT64_MAX, context_.choice.roots_per_task);
         exhaustive().search(&tasks);
       }
     }
@@ -108,8 +108,8 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
     limits.formula_budget = std::min(limits.formula_budget, limits.formula_budget_every_order);
   }
   std::optional<std::vector<FoundFormula>> found =
-      find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(),
-                    limits, choice.threads);
+      find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(), limits,
+                    choice.threads);
   if (!found) {
     GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX, choice.roots_per_task);
     return exhaustive().search(&tasks) ? Ended::kGaveWay : Ended::kStopped;

@@ -14,8 +14,8 @@ struct SearchRequest {
   std::vector<int64_t> nums;  ///< as typed; every distinct order of them with rand_flag
   bool rand_flag = false;
   int64_t ans = 0;
-  bool com_flag = false;    ///< * and / in place of × and ÷
-  int64_t max_count = -1;   ///< the most lines printed; negative: no limit
+  bool com_flag = false;   ///< * and / in place of × and ÷
+  int64_t max_count = -1;  ///< the most lines printed; negative: no limit
   SearchChoice choice;
 };
 

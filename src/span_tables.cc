@@ -13,11 +13,10 @@ namespace {
 
 // A derivation's layout is in bit_layouts.h; the budgets keep tables far
 // smaller than its indices allow, and building checks it.
-const int kIndexBits = kValueIndexBits;
 
 uint64_t pack(int left_count, Operator op, uint64_t left, uint64_t right) {
-  return (((static_cast<uint64_t>(left_count) << kOperatorBits | op) << kIndexBits | left)
-          << kIndexBits) |
+  return (((static_cast<uint64_t>(left_count) << kOperatorBits | op) << kValueIndexBits | left)
+          << kValueIndexBits) |
          right;
 }
 
@@ -81,11 +80,11 @@ SortedValues SpanTable::sorted() const {
 }
 
 Derivation SpanTable::derivation(uint32_t d) const {
-  const uint64_t mask = (uint64_t{1} << kIndexBits) - 1;
+  const uint64_t mask = (uint64_t{1} << kValueIndexBits) - 1;
   uint64_t packed = derivations[d];
-  return {static_cast<uint8_t>(packed >> (2 * kIndexBits + kOperatorBits)),
-          static_cast<Operator>((packed >> (2 * kIndexBits)) & 3),
-          static_cast<uint32_t>((packed >> kIndexBits) & mask),
+  return {static_cast<uint8_t>(packed >> (2 * kValueIndexBits + kOperatorBits)),
+          static_cast<Operator>((packed >> (2 * kValueIndexBits)) & 3),
+          static_cast<uint32_t>((packed >> kValueIndexBits) & mask),
           static_cast<uint32_t>(packed & mask)};
 }
 

@@ -8,8 +8,8 @@
 
 #include "address_space.h"
 #include "arith.h"
-#include "grouping.h"
 #include "bit_layouts.h"
+#include "grouping.h"
 #include "operator_row.h"
 #include "preimage.h"
 #include "span_tables.h"

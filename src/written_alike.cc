@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formula.h"
 #include "bit_layouts.h"
+#include "formula.h"
 #include "operator_row.h"
 
 namespace {

@@ -73,8 +73,8 @@ TEST(GroupingTasks, HandOutEveryGroupingOnceInOrder) {
   for (const Row& row : rows) {
     uint64_t rows_per_grouping = uint64_t{1} << (2 * (row.nums.size() - 1));
     uint64_t most = std::max<uint64_t>(1, row.roots_per_task / rows_per_grouping);
-    GroupingTasks tasks(first_arrangement(row.nums, row.rand_flag), row.rand_flag, 0, 0,
-                        UINT64_MAX, row.roots_per_task);
+    GroupingTasks tasks(first_arrangement(row.nums, row.rand_flag), row.rand_flag, 0, 0, UINT64_MAX,
+                        row.roots_per_task);
     EXPECT_EQ(handed_out(&tasks, most), every_grouping(row.nums, row.rand_flag))
         << row.roots_per_task << " roots a task";
     EXPECT_FALSE(tasks.resume_code());

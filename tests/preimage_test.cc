@@ -28,9 +28,9 @@ void expect_exact(Operator op, Varying side, double x, double lo, double hi) {
   bool divisor = op == kDiv && side == Varying::kRight;
   for (int k = 0; k < pre.count; ++k) {
     const ValueRange& range = pre.ranges[k];
-    SCOPED_TRACE(testing::Message() << "op " << op << " side " << (side == Varying::kRight)
-                                    << " x " << x << " [" << lo << ", " << hi << "] range "
-                                    << range.lo << ".." << range.hi);
+    SCOPED_TRACE(testing::Message()
+                 << "op " << op << " side " << (side == Varying::kRight) << " x " << x << " [" << lo
+                 << ", " << hi << "] range " << range.lo << ".." << range.hi);
     ASSERT_LE(range.lo, range.hi);
     EXPECT_TRUE(lands(op, side, x, range.lo, lo, hi));
     EXPECT_TRUE(lands(op, side, x, range.hi, lo, hi));
@@ -62,7 +62,8 @@ void expect_complete(Operator op, Varying side, double x, double lo, double hi) 
     return false;
   };
   std::vector<double> probes = {0.0, -0.0, kMax, -kMax, 1, -1, 0.5, 3, -3, 1e300, -1e300};
-  for (double v : {lo, hi, x, lo - x, hi - x, x - lo, lo / (x == 0 ? 1 : x), x / (lo == 0 ? 1 : lo)}) {
+  for (double v :
+       {lo, hi, x, lo - x, hi - x, x - lo, lo / (x == 0 ? 1 : x), x / (lo == 0 ? 1 : lo)}) {
     double y = v;
     double z = v;
     for (int i = 0; i < 4; ++i) {
@@ -105,11 +106,11 @@ const PreimageCase kCases[] = {
     {kDiv, Varying::kRight, 6, 2, 3},      // divisors 2 to 3
     {kDiv, Varying::kRight, 6, -3, 3},     // both signs of divisor
     {kDiv, Varying::kRight, -6, -kMax, kMax},
-    {kDiv, Varying::kRight, 0, 0, 0},      // every nonzero divisor
+    {kDiv, Varying::kRight, 0, 0, 0},  // every nonzero divisor
     {kDiv, Varying::kLeft, 4, 0.25, 0.25},
     {kDiv, Varying::kLeft, -4, -1, 1},
-    {kDiv, Varying::kLeft, 0, 0, 0},       // no divisor zero: nothing
-    {kAdd, Varying::kRight, kMax, kMax, kMax},   // y up to where the sum rounds to infinity
+    {kDiv, Varying::kLeft, 0, 0, 0},            // no divisor zero: nothing
+    {kAdd, Varying::kRight, kMax, kMax, kMax},  // y up to where the sum rounds to infinity
     {kAdd, Varying::kRight, -kMax, -kMax, -kMax},
     {kSub, Varying::kLeft, -kMax, kMax, kMax},
     {kMul, Varying::kRight, 2, kMax / 2, kMax},  // up to the largest double
@@ -149,7 +150,8 @@ TEST(Preimage, RandomRangesAreExactAndComplete) {
       case 0:
         return static_cast<double>(static_cast<int>(random() % 41) - 20);
       case 1:
-        return std::ldexp(static_cast<double>(random() % 1000) - 500, static_cast<int>(random() % 200) - 100);
+        return std::ldexp(static_cast<double>(random() % 1000) - 500,
+                          static_cast<int>(random() % 200) - 100);
       case 2:
         return (random() % 2 ? kMax : -kMax) / static_cast<double>(1 + random() % 4);
       default:
@@ -194,8 +196,8 @@ TEST(Preimage, AmongSortedValuesMatchesEveryEntry) {
             bool divides_by_zero = op == kDiv && side == Varying::kRight && values[i] == 0;
             bool expected = !divides_by_zero && !(op == kDiv && side == Varying::kLeft && x == 0) &&
                             step(op, side, x, values[i]) == target;
-            EXPECT_EQ(in[i], expected) << "op " << code << " x " << x << " y " << values[i]
-                                       << " target " << target;
+            EXPECT_EQ(in[i], expected)
+                << "op " << code << " x " << x << " y " << values[i] << " target " << target;
           }
         }
       }

@@ -56,4 +56,3 @@ void expect_same_as_plain(const Case& c, SearchChoice choice) {
             reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count))
       << c.nums.size() << " numbers, answer " << c.ans;
 }
-

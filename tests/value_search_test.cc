@@ -69,8 +69,11 @@ TEST(ValueSearch, WorkedExamples) {
 // Zeros of both signs in every place, as numbers and as results (0×-3 is
 // -0), and the guards at the largest magnitudes.
 TEST(ValueSearch, ZerosNegativesAndTheEdges) {
-  const Numbers zeros[] = {{0, 0, 0, 0}, {0, -3, 0, 3, -1}, {-1, 0, 1, 0, -1},
-                           {0, -2, 5, 0, -2, 0}, {3, 0, -3, 0, 0, 3}};
+  const Numbers zeros[] = {{0, 0, 0, 0},
+                           {0, -3, 0, 3, -1},
+                           {-1, 0, 1, 0, -1},
+                           {0, -2, 5, 0, -2, 0},
+                           {3, 0, -3, 0, 0, 3}};
   for (const Numbers& nums : zeros) {
     for (int64_t ans : {int64_t{0}, int64_t{1}, int64_t{-3}, int64_t{9}}) {
       expect_every_length_as_plain({nums, ans, false, false, -1});
@@ -132,8 +135,7 @@ TEST_P(ValueAgainstExhaustive, SameLines) {
   Case c = generate(random, n, false);
   Lines expected = fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, exhaustive());
   for (int longest : {(n + 1) / 2, n - 2}) {
-    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " +
-                 std::to_string(longest));
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " + std::to_string(longest));
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, by_value(longest)),
               expected);
   }
