@@ -1,7 +1,7 @@
 # Sourced by the whole-run benchmarks: time_runs LABEL_WIDTH, with the
-# arrays `inputs` (lines of numbers) and `programs` set, prints the wall
-# time and peak memory of each program on each input, side by side, output
-# to /dev/null.
+# arrays `inputs` (lines of numbers) and `programs` set, and `options` (the
+# program's arguments) if any, prints the wall time and peak memory of each
+# program on each input, side by side, output to /dev/null.
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (Debian package time)"; exit 1; }
 
 time_runs() {
@@ -12,7 +12,7 @@ time_runs() {
   for line in "${inputs[@]}"; do
     printf "%-${width}s" "$line"
     for p in "${programs[@]}"; do
-      figures=$( { /usr/bin/time -f '%e %M' sh -c "echo '$line' | '$p' >/dev/null"; } 2>&1 | tail -1)
+      figures=$( { /usr/bin/time -f '%e %M' sh -c "echo '$line' | '$p' ${options[*]:-} >/dev/null"; } 2>&1 | tail -1)
       read -r seconds kilobytes <<<"$figures"
       printf ' | %9.2f s %9.1f MiB      ' "$seconds" "$(echo "$kilobytes / 1024" | bc -l)"
     done
