@@ -38,3 +38,19 @@ static_assert(kSideCountBits + kOperatorBits + 2 * kValueIndexBits <= 64,
 /// Whether a search of this many numbers stays within the layouts above
 /// (a formula joins at least two).
 constexpr bool within_layouts(int numbers) { return numbers >= 2 && numbers <= kMaxNumbers; }
+
+/// An order of the numbers, as the search of every order holds it, packs
+/// the rank of each number's value among the distinct ones in this many
+/// bits, the first number most significant.
+constexpr int kRankBits = 4;
+static_assert(kMaxNumbers - 1 < (1 << kRankBits), "a rank fits its bits");
+static_assert(kRankBits * kMaxNumbers <= 64, "an order fits in 64 bits");
+
+/// A sub-multiset table's derivation packs its left part's sub-multiset
+/// (kSubMultisetBits), the operator, and the two value indices
+/// (kMultisetIndexBits each).
+constexpr int kSubMultisetBits = kMaxNumbers;
+constexpr int kMultisetIndexBits = 23;
+constexpr uint64_t kMostMultisetTableValues = uint64_t{1} << kMultisetIndexBits;
+static_assert(kSubMultisetBits + kOperatorBits + 2 * kMultisetIndexBits <= 64,
+              "a sub-multiset derivation fits in 64 bits");

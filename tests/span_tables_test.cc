@@ -47,7 +47,7 @@ TEST(SpanTables, HoldEveryValueOnceSortedWithDerivationsThatGiveIt) {
     for (int count = 1; count <= tables.longest(); ++count) {
       for (int lo = 0; lo + count <= n; ++lo) {
         SCOPED_TRACE(testing::Message() << "par[0] " << par[0] << " span " << lo << "+" << count);
-        const SpanTable& table = tables.table(lo, count);
+        const ValueTable& table = tables.table(lo, count);
         std::set<double> expected = every_value(par, lo, count);
         ASSERT_EQ(std::set<double>(table.values.begin(), table.values.end()), expected);
         for (size_t v = 0; v < table.values.size(); ++v) {
@@ -64,7 +64,7 @@ TEST(SpanTables, HoldEveryValueOnceSortedWithDerivationsThatGiveIt) {
           ASSERT_LT(table.starts[v], table.starts[v + 1]) << "every value is made somehow";
           for (uint32_t d = table.starts[v]; d < table.starts[v + 1]; ++d) {
             Derivation derivation = table.derivation(d);
-            int left = derivation.left_count;
+            int left = static_cast<int>(derivation.left_part);
             ASSERT_GE(left, 1);
             ASSERT_LT(left, count);
             double a = tables.table(lo, left).values.at(derivation.left);
