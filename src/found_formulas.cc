@@ -9,14 +9,16 @@
 
 namespace {
 
-/// Found formulas first..last-1.
+/// Found formulas first..last-1, of one arrangement.
 struct FoundTask {
+  const Arrangement* arrangement;
   size_t first;
   size_t last;
 };
 
-void judge_found(SearchContext* context, const std::vector<FoundFormula>& found,
-                 const Arrangement& arrangement, FoundTask task, Emitter<AnswerBatch>* out) {
+void judge_found(SearchContext* context, const std::vector<FoundFormula>& found, FoundTask task,
+                 Emitter<AnswerBatch>* out) {
+  const Arrangement& arrangement = *task.arrangement;
   SearchThread* thread = context->threads[out->worker].get();
   thread->start(context->request, arrangement, false);
   AnswerJudge& judge = *thread->judge;
@@ -41,17 +43,27 @@ void judge_found(SearchContext* context, const std::vector<FoundFormula>& found,
 }  // namespace
 
 bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
-                 const Arrangement& arrangement) {
-  size_t next = 0;
+                 const std::vector<FoundStretch>& stretches) {
+  size_t stretch = 0;
+  size_t next = stretches.empty() ? 0 : stretches[0].first;
   size_t per_task = std::max<size_t>(1, context->choice.found_per_task);
   return context->in_order<FoundTask>(
-      [&found, &next, per_task]() -> std::optional<FoundTask> {
-        if (next == found.size()) return std::nullopt;
-        FoundTask task{next, std::min(found.size(), next + per_task)};
+      [&stretches, &stretch, &next, per_task]() -> std::optional<FoundTask> {
+        while (stretch < stretches.size() && next == stretches[stretch].last) {
+          if (++stretch < stretches.size()) next = stretches[stretch].first;
+        }
+        if (stretch == stretches.size()) return std::nullopt;
+        const FoundStretch& here = stretches[stretch];
+        FoundTask task{&here.arrangement, next, std::min(here.last, next + per_task)};
         next = task.last;
         return task;
       },
-      [context, &found, &arrangement](const FoundTask& task, Emitter<AnswerBatch>* out) {
-        judge_found(context, found, arrangement, task, out);
+      [context, &found](const FoundTask& task, Emitter<AnswerBatch>* out) {
+        judge_found(context, found, task, out);
       });
+}
+
+bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
+                 const Arrangement& arrangement) {
+  return write_found(context, found, {FoundStretch{arrangement, 0, found.size()}});
 }

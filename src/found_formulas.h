@@ -10,8 +10,20 @@
 #include "search_context.h"
 #include "value_search.h"
 
-/// Judges the formulas, sorted in the search's order, on the threads and
-/// hands their lines to the answer sequence; false once the search must
-/// stop. A formula that is not an answer throws std::logic_error.
+/// The found formulas first..last-1 are those of one arrangement.
+struct FoundStretch {
+  Arrangement arrangement;
+  size_t first;
+  size_t last;
+};
+
+/// Judges the formulas, each stretch sorted in the search's order and the
+/// stretches in the order of their arrangements, on the threads and hands
+/// their lines to the answer sequence; false once the search must stop. A
+/// formula that is not an answer throws std::logic_error.
+bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
+                 const std::vector<FoundStretch>& stretches);
+
+/// The same for the formulas of one arrangement.
 bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
                  const Arrangement& arrangement);

@@ -43,6 +43,9 @@ class GroupingTasks {
   /// Once the budget is spent, the row code of the grouping to go on from.
   std::optional<uint64_t> resume_code() const;
 
+  /// The arrangement of the groupings handed out last.
+  const Arrangement& arrangement() const { return *arrangement_; }
+
   /// Root values of the groupings handed out so far.
   uint64_t spent() const { return spent_; }
 

@@ -5,6 +5,7 @@
 
 #include "arrangements.h"
 #include "bit_layouts.h"
+#include "every_order_search.h"
 #include "exhaustive_search.h"
 #include "found_formulas.h"
 #include "grouping_tasks.h"
@@ -27,7 +28,7 @@ class Search {
     if (!context_.sequence.done()) {
       if (by_value()) {
         search_orders_by_value();
-      } else {
+      } else if (!every_order_at_once()) {
         GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
                             0, 0, UINT64_MAX, context_.choice.roots_per_task);
         exhaustive().search(&tasks);
@@ -39,9 +40,13 @@ class Search {
  private:
   bool by_value() const {
     const SearchChoice& choice = context_.choice;
+    if (choice.path == Path::kEveryOrder) return !context_.request.rand_flag;
     if (choice.path != Path::kByCost) return choice.path == Path::kValue;
     return n_ >= choice.value_from_count;
   }
+
+  bool every_order_at_once();
+  void search_every_order(const std::vector<int64_t>& par);
 
   // Made when first needed: up to nine numbers it makes every grouping.
   ExhaustiveSearch& exhaustive() {
@@ -54,6 +59,7 @@ class Search {
 
   void search_orders_by_value();
   Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
+  Ended finish_by_value(const std::vector<int64_t>& par, uint64_t serial, uint64_t from_code);
 
   SearchContext context_;
   int n_;
@@ -61,7 +67,94 @@ class Search {
   /// Root values the exhaustive search may still scan under a count limit
   /// before the value search takes over, shared by every order.
   uint64_t exhaustive_left_ = context_.choice.exhaustive_budget;
+  /// Numbers the arrangements searched so far, so that each has its own.
+  uint64_t serial_ = 0;
 };
+
+// Root values the exhaustive search scans in every order of the numbers.
+double exhaustive_roots(const std::vector<int64_t>& nums) {
+  std::vector<int64_t> sorted = nums;
+  std::sort(sorted.begin(), sorted.end());
+  double orders = 1;
+  int copies = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
+    orders = orders * static_cast<double>(i + 1) / copies;
+  }
+  // Groupings of n numbers (a Catalan number) times their operator rows.
+  double groupings = 1;
+  int n = static_cast<int>(nums.size());
+  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
+  return orders * groupings * static_cast<double>(operator_rows(n));
+}
+
+// Under -r, where every order's formulas together are too many to scan,
+// every order is searched at once by value, when its tables fit. Under a
+// count limit the exhaustive search goes first, as far as its budget; the
+// value search then finishes the order it stopped in and takes every later
+// one. False when another way must take the whole search.
+bool Search::every_order_at_once() {
+  const SearchRequest& request = context_.request;
+  const SearchChoice& choice = context_.choice;
+  if (!request.rand_flag) return false;
+  if (choice.path == Path::kByCost &&
+      exhaustive_roots(request.nums) < choice.every_order_from_roots) {
+    return false;
+  }
+  if (choice.path != Path::kByCost && choice.path != Path::kEveryOrder) return false;
+  std::vector<int64_t> par = first_arrangement(request.nums, true);
+  if (choice.path == Path::kByCost && context_.sequence.limited()) {
+    GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
+    if (!exhaustive().search(&tasks)) return true;
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    par = tasks.arrangement().par;
+    serial_ = tasks.arrangement().serial + 1;
+    if (tasks.resume_code()) {
+      if (finish_by_value(par, serial_++, *tasks.resume_code()) == Ended::kStopped) return true;
+    }
+    if (!next_arrangement(&par, true)) return true;
+  }
+  search_every_order(par);
+  return true;
+}
+
+// The orders from par on, all at once; their formulas go out order by
+// order through the answer sequence. When the tables do not fit, or the
+// formulas are too many to hold, the exhaustive search takes every order
+// from par on.
+void Search::search_every_order(const std::vector<int64_t>& par) {
+  const SearchChoice& choice = context_.choice;
+  NumberMultiset numbers(context_.request.nums);
+  std::optional<std::vector<OrderedFormula>> found;
+  {
+    MultisetTables tables(numbers);
+    if (grow_every_order_tables(&tables, choice.value.tables, choice.threads)) {
+      SearchThread& thread = *context_.threads[0];
+      thread.start(context_.request, Arrangement{par, serial_}, false);
+      found = find_every_order(tables, thread.judge->answer(), numbers.order_key(par),
+                               thread.judge->exact_without_division(),
+                               choice.value.formula_budget_every_order, choice.threads);
+    }
+  }
+  if (!found) {
+    GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
+    exhaustive().search(&tasks);
+    return;
+  }
+  // One stretch for each order, all written as one job.
+  std::vector<FoundFormula> formulas;
+  formulas.reserve(found->size());
+  std::vector<FoundStretch> stretches;
+  for (const OrderedFormula& formula : *found) {
+    if (stretches.empty() || formula.order != (*found)[stretches.back().first].order) {
+      stretches.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
+    }
+    formulas.push_back({formula.row_code, formula.ope_index});
+    stretches.back().last = formulas.size();
+  }
+  found.reset();
+  write_found(&context_, formulas, stretches);
+}
 
 // Each order by value, in turn. Once the answers of one order are too many
 // to hold, those of its neighbours are likely so too: the exhaustive
@@ -99,6 +192,13 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
     if (!resume) return Ended::kDone;
     from_code = *resume;
   }
+  return finish_by_value(par, serial, from_code);
+}
+
+// The groupings of one order from from_code on, by value.
+Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t serial,
+                                      uint64_t from_code) {
+  const SearchChoice& choice = context_.choice;
   Arrangement arrangement{par, serial};
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, arrangement, false);

@@ -51,12 +51,21 @@ struct ValueLimits {
 };
 
 struct SearchChoice {
-  enum class Path { kByCost, kExhaustive, kValue };
+  /// By cost; the exhaustive search, order by order; the value search,
+  /// order by order; the value search of every order at once (under -r;
+  /// without it, the one order is searched by value).
+  enum class Path { kByCost, kExhaustive, kValue, kEveryOrder };
   Path path = Path::kByCost;
   /// By cost, an arrangement of this many numbers or more is searched by
   /// value, each order of them apart under -r: below it the exhaustive
   /// search is as fast.
   int value_from_count = 11;
+  /// By cost, under -r with fewer numbers than value_from_count, every
+  /// order is searched at once by value when the exhaustive search would
+  /// scan more root values than this over all the orders, and the tables
+  /// fit their budgets (the value search's); below it the exhaustive
+  /// search, which writes as it goes, is as fast.
+  double every_order_from_roots = 1e10;
   /// By cost, under a count limit, the exhaustive search goes first, since
   /// the first groupings often reach the limit at once; after this many
   /// root values without reaching it, over all the orders searched so far,

@@ -11,9 +11,18 @@ namespace {
 // share is skipped, as the low ones are for values that are small integers.
 template <typename T, typename Key>
 void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) {
+  // A few items sort sooner than the buckets clear.
+  if (items->size() < (size_t{1} << 15)) {
+    std::sort(items->begin(), items->end(),
+              [key](const T& a, const T& b) { return key(a) < key(b); });
+    return;
+  }
   const int kDigits = 4;
   const uint64_t kBuckets = uint64_t{1} << 16;
-  std::vector<uint64_t> counts(kDigits * kBuckets, 0);
+  // Kept from sort to sort: fresh memory of this size costs more than the
+  // sorting of many a table.
+  thread_local std::vector<uint64_t> counts;
+  counts.assign(kDigits * kBuckets, 0);
   for (const T& item : *items) {
     for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((key(item) >> (16 * b)) & 0xFFFF)];
   }
@@ -49,15 +58,16 @@ Derivation unpack_derivation(uint64_t packed, int index_bits) {
 }
 
 ValueTable ValueTable::leaf(double value, int index_bits) {
-  return {{merged_zero(value)}, true, index_bits, {0, 1},
-          {pack_derivation({0, kAdd, 0, 0}, index_bits)}};
+  ValueTable table{{merged_zero(value)}, true, index_bits, {0, 1},
+                   {pack_derivation({0, kAdd, 0, 0}, index_bits)}};
+  table.find_zeros();
+  return table;
 }
 
-SortedValues ValueTable::sorted() const {
-  auto zeros_begin = std::lower_bound(values.begin(), values.end(), 0.0);
-  auto zeros_end = std::upper_bound(zeros_begin, values.end(), 0.0);
-  return {values.data(), values.size(), static_cast<size_t>(zeros_begin - values.begin()),
-          static_cast<size_t>(zeros_end - values.begin())};
+void ValueTable::find_zeros() {
+  auto begin = std::lower_bound(values.begin(), values.end(), 0.0);
+  zeros_begin = static_cast<size_t>(begin - values.begin());
+  zeros_end = static_cast<size_t>(std::upper_bound(begin, values.end(), 0.0) - values.begin());
 }
 
 ValueTable table_of_candidates(std::vector<Candidate>* candidates,
@@ -79,6 +89,7 @@ ValueTable table_of_candidates(std::vector<Candidate>* candidates,
     table.derivations.push_back(found[i].derivation);
   }
   table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
+  table.find_zeros();
   return table;
 }
 
@@ -92,5 +103,6 @@ ValueTable table_of_keys(std::vector<uint64_t>* keys, std::vector<uint64_t>* scr
   for (size_t i = 0; i < keys->size(); ++i) {
     if (i == 0 || (*keys)[i] != (*keys)[i - 1]) table.values.push_back(value_of_key((*keys)[i]));
   }
+  table.find_zeros();
   return table;
 }

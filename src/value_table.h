@@ -33,12 +33,16 @@ struct ValueTable {
   int index_bits = 0;                 ///< of the packed derivations
   std::vector<uint32_t> starts;       ///< value v's derivations: starts[v] up to starts[v + 1]
   std::vector<uint64_t> derivations;  ///< packed
+  size_t zeros_begin = 0;  ///< the first value not below zero
+  size_t zeros_end = 0;    ///< the first value above zero
 
   /// The table of a single number.
   static ValueTable leaf(double value, int index_bits);
 
   Derivation derivation(uint32_t d) const { return unpack_derivation(derivations[d], index_bits); }
-  SortedValues sorted() const;
+  SortedValues sorted() const { return {values.data(), values.size(), zeros_begin, zeros_end}; }
+  /// Sets where the zero entry stands, once the values are in.
+  void find_zeros();
 };
 
 /// A candidate derivation with its value, as the tables are built.

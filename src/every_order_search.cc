@@ -1,0 +1,151 @@
+#include "every_order_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "value_query.h"
+
+namespace {
+
+// The sub-multisets as the query's parts.
+struct MultisetParts {
+  using Part = uint32_t;
+  const MultisetTables& tables;
+
+  int longest() const { return tables.longest(); }
+  int count(uint32_t id) const { return tables.numbers().count(id); }
+  const ValueTable& table(uint32_t id) const { return tables.table(id); }
+  PartSplit<uint32_t> split(uint32_t id, uint32_t left) const { return {left, id - left}; }
+  template <typename Visit>
+  void for_each_split(uint32_t id, Visit visit) const {
+    tables.numbers().for_each_split(id, [&](uint32_t left, uint32_t right) {
+      visit(left, left, right);
+    });
+  }
+  PartFormula leaf(uint32_t id) const {
+    return number_formula(static_cast<uint64_t>(tables.numbers().rank_of_number(id)));
+  }
+};
+
+struct OrderSink {
+  std::vector<OrderedFormula>* formulas;
+  Held* held;
+  uint64_t from_order;
+  int n;
+  bool drop_plain_repeats;
+
+  void put(PartFormula formula, double) const {
+    if (formula.order < from_order) return;
+    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
+    formulas->push_back({formula.order, formula.row_code, formula.ope_index});
+    held->add(1);
+  }
+};
+
+// Rough figures for the choice of the largest tabled size, as for spans
+// (table_length.cc), memoised by sub-multiset: the distinct values of one
+// are counted where its table is built, else guessed from its candidates.
+class CostModel {
+ public:
+  CostModel(const MultisetTables& tables, int longest) : tables_(tables), longest_(longest) {}
+
+  double distinct_values(uint32_t id) {
+    const NumberMultiset& numbers = tables_.numbers();
+    if (numbers.count(id) <= tables_.longest()) {
+      return static_cast<double>(tables_.table(id).values.size());
+    }
+    auto [it, fresh] = distinct_.try_emplace(id, 0.0);
+    if (!fresh) return it->second;
+    double candidates = 0;
+    numbers.for_each_split(id, [&](uint32_t l, uint32_t r) {
+      candidates += 4.0 * distinct_values(l) * distinct_values(r);
+    });
+    return distinct_[id] = candidates / 2;
+  }
+
+  // Preimage searches of a query over id with tables up to longest_.
+  double searches(uint32_t id) {
+    const NumberMultiset& numbers = tables_.numbers();
+    if (numbers.count(id) <= longest_) return 0;
+    auto found = searches_.find(id);
+    if (found != searches_.end()) return found->second;
+    double total = 0;
+    numbers.for_each_split(id, [&](uint32_t l, uint32_t r) {
+      bool left_tabled = numbers.count(l) <= longest_;
+      bool right_tabled = numbers.count(r) <= longest_;
+      if (left_tabled && right_tabled) {
+        total += 4 * std::min(distinct_values(l), distinct_values(r));
+      } else if (left_tabled) {
+        total += 4 * distinct_values(l) * (1 + searches(r) / 2);
+      } else {
+        total += 4 * distinct_values(r) * (1 + searches(l) / 2);
+      }
+    });
+    return searches_[id] = total;
+  }
+
+ private:
+  const MultisetTables& tables_;
+  int longest_;
+  std::unordered_map<uint32_t, double> distinct_;
+  std::unordered_map<uint32_t, double> searches_;
+};
+
+double query_cost(const MultisetTables& tables, int longest) {
+  return CostModel(tables, longest).searches(tables.numbers().whole());
+}
+
+bool fits(const MultisetTables& tables, int count, const TableLimitsByValue& limits) {
+  return tables.candidates(count) <= limits.value_budget &&
+         tables.most_candidates(count) <= kMostMultisetTableValues;
+}
+
+}  // namespace
+
+// Tables of at least half the numbers, so that one part of every split of
+// a larger sub-multiset is a table; larger while that pays, as for spans.
+bool grow_every_order_tables(MultisetTables* tables, const TableLimitsByValue& limits,
+                             int threads) {
+  int n = tables->numbers().size();
+  int least = (n + 1) / 2;
+  int most = std::max(1, n - 1);
+  int wanted = limits.longest > 0 ? std::clamp(limits.longest, least, most) : 0;
+  if (getenv("PL")) wanted = atoi(getenv("PL"));
+  while (tables->longest() < most) {
+    int next = tables->longest() + 1;
+    if (!fits(*tables, next, limits)) return tables->longest() >= least;
+    if (tables->longest() >= least) {
+      if (wanted > 0 && tables->longest() >= wanted) break;
+      if (wanted == 0) {
+        uint64_t candidates = tables->candidates(next);
+        double margin = candidates <= limits.derivation_budget ? 1.5 : 1.0;
+        if (static_cast<double>(candidates) + query_cost(*tables, next) >=
+            margin * query_cost(*tables, tables->longest())) {
+          break;
+        }
+      }
+    }
+    tables->grow(tables->candidates(next) <= limits.derivation_budget, threads);
+  }
+  return true;
+}
+
+double every_order_query_cost(const MultisetTables& tables) {
+  return query_cost(tables, tables.longest());
+}
+
+std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables& tables,
+                                                            double answer, uint64_t from_order,
+                                                            bool drop_plain_repeats,
+                                                            uint64_t formula_budget,
+                                                            int threads) {
+  int n = tables.numbers().size();
+  if (getenv("PDEBUG")) fprintf(stderr, "longest %d cost %g\n", tables.longest(), every_order_query_cost(tables));
+  return query_root<OrderedFormula>(
+      MultisetParts{tables}, tables.numbers().whole(), answer, formula_budget, threads, 0,
+      [&](std::vector<OrderedFormula>* formulas, Held* held) {
+        return OrderSink{formulas, held, from_order, n, drop_plain_repeats};
+      });
+}
