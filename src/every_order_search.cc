@@ -27,17 +27,30 @@ struct MultisetParts {
   PartFormula leaf(uint32_t id) const {
     return number_formula(static_cast<uint64_t>(tables.numbers().rank_of_number(id)));
   }
+  // The first numbers of an order are the left part's, or all of the left
+  // part's numbers are among them.
+  bool may_begin(uint32_t left, OrderPrefix prefix) const {
+    const NumberMultiset& numbers = tables.numbers();
+    int count = numbers.count(left);
+    OrderPrefix shared = prefix.head(count);
+    uint32_t begun = 0;
+    for (int i = 0; i < shared.length; ++i) {
+      begun += numbers.id_of_rank(static_cast<int>(shared.key >> (kRankBits * (shared.length - 1 - i)) & ((1u << kRankBits) - 1)));
+    }
+    return count >= prefix.length ? numbers.within(begun, left) : begun == left;
+  }
 };
 
 struct OrderSink {
   std::vector<OrderedFormula>* formulas;
   Held* held;
-  uint64_t from_order;
+  uint64_t first_order;
+  uint64_t last_order;
   int n;
   bool drop_plain_repeats;
 
   void put(PartFormula formula, double) const {
-    if (formula.order < from_order) return;
+    if (formula.order < first_order || formula.order > last_order) return;
     if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
     formulas->push_back({formula.order, formula.row_code, formula.ope_index});
     held->add(1);
@@ -136,16 +149,58 @@ double every_order_query_cost(const MultisetTables& tables) {
   return query_cost(tables, tables.longest());
 }
 
+namespace {
+
+// The sub-multiset of the numbers of ranks, and what is left of the whole.
+uint32_t id_of_ranks(const NumberMultiset& numbers, const std::vector<int>& ranks) {
+  uint32_t id = 0;
+  for (int rank : ranks) id += numbers.id_of_rank(rank);
+  return id;
+}
+
+// The window's orders: the prefix, then the rest of the numbers ascending
+// for the first one, descending for the last.
+uint64_t window_end(const NumberMultiset& numbers, const std::vector<int>& prefix, bool last) {
+  std::vector<int> ranks = prefix;
+  uint32_t rest = numbers.whole() - id_of_ranks(numbers, prefix);
+  for (int r = 0; r < numbers.distinct(); ++r) {
+    int rank = last ? numbers.distinct() - 1 - r : r;
+    ranks.insert(ranks.end(), numbers.copies(rest, rank), rank);
+  }
+  return numbers.order_key(ranks);
+}
+
+}  // namespace
+
+std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window) {
+  std::vector<OrderWindow> windows;
+  uint32_t rest = numbers.whole() - id_of_ranks(numbers, window.prefix);
+  for (int rank = 0; rank < numbers.distinct(); ++rank) {
+    if (numbers.copies(rest, rank) == 0) continue;
+    OrderWindow next{window.prefix, window.from};
+    next.prefix.push_back(rank);
+    if (window_end(numbers, next.prefix, true) >= window.from) windows.push_back(std::move(next));
+  }
+  return windows;
+}
+
 std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables& tables,
-                                                            double answer, uint64_t from_order,
+                                                            double answer,
+                                                            const OrderWindow& window,
                                                             bool drop_plain_repeats,
                                                             uint64_t formula_budget,
                                                             int threads) {
-  int n = tables.numbers().size();
-  if (getenv("PDEBUG")) fprintf(stderr, "longest %d cost %g\n", tables.longest(), every_order_query_cost(tables));
+  const NumberMultiset& numbers = tables.numbers();
+  int n = numbers.size();
+  uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
+  uint64_t last = window_end(numbers, window.prefix, true);
+  if (getenv("PDEBUG")) fprintf(stderr, "longest %d cost %g window %zu\n", tables.longest(), every_order_query_cost(tables), window.prefix.size());
+  OrderPrefix prefix{0, static_cast<int>(window.prefix.size())};
+  for (int rank : window.prefix) prefix.key = prefix.key << kRankBits | static_cast<uint64_t>(rank);
   return query_root<OrderedFormula>(
-      MultisetParts{tables}, tables.numbers().whole(), answer, formula_budget, threads, 0,
+      MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, 0,
       [&](std::vector<OrderedFormula>* formulas, Held* held) {
-        return OrderSink{formulas, held, from_order, n, drop_plain_repeats};
-      });
+        return OrderSink{formulas, held, first, last, n, drop_plain_repeats};
+      },
+      prefix);
 }

@@ -30,11 +30,24 @@ bool grow_every_order_tables(MultisetTables* tables, const TableLimitsByValue& l
 /// steps of a table build.
 double every_order_query_cost(const MultisetTables& tables);
 
-/// Every formula of every order from the one with key from_order on whose
-/// guarded value equals answer, sorted; nothing when they are more than the
-/// budget lets it hold. With drop_plain_repeats, as find_by_value.
+/// The orders a query covers: those that begin with the prefix (ranks of
+/// the distinct values), from the order with key `from` on. Windows split
+/// by the next number's rank cover their orders once each, in order.
+struct OrderWindow {
+  std::vector<int> prefix;
+  uint64_t from;
+};
+
+/// The windows, in order, of the orders of the window with one more
+/// number of prefix; none for a window of a whole order.
+std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window);
+
+/// Every formula of the orders of the window whose guarded value equals
+/// answer, sorted; nothing when they are more than the budget lets it
+/// hold. With drop_plain_repeats, as find_by_value.
 std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables& tables,
-                                                            double answer, uint64_t from_order,
+                                                            double answer,
+                                                            const OrderWindow& window,
                                                             bool drop_plain_repeats,
                                                             uint64_t formula_budget,
                                                             int threads = 1);

@@ -36,12 +36,25 @@ int NumberMultiset::rank_of_number(uint32_t id) const {
   return rank;
 }
 
+bool NumberMultiset::within(uint32_t small, uint32_t large) const {
+  for (int rank = 0; rank < distinct(); ++rank) {
+    if (copies(small, rank) > copies(large, rank)) return false;
+  }
+  return true;
+}
+
 uint64_t NumberMultiset::order_key(const std::vector<int64_t>& par) const {
   uint64_t key = 0;
   for (int64_t number : par) {
     auto rank = std::lower_bound(distinct_.begin(), distinct_.end(), number) - distinct_.begin();
     key = key << kRankBits | static_cast<uint64_t>(rank);
   }
+  return key;
+}
+
+uint64_t NumberMultiset::order_key(const std::vector<int>& ranks) const {
+  uint64_t key = 0;
+  for (int rank : ranks) key = key << kRankBits | static_cast<uint64_t>(rank);
   return key;
 }
 

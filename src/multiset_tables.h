@@ -21,6 +21,13 @@ class NumberMultiset {
   explicit NumberMultiset(std::vector<int64_t> nums);
 
   int size() const { return n_; }
+  int distinct() const { return static_cast<int>(distinct_.size()); }
+  /// The sub-multiset of one number of the given rank.
+  uint32_t id_of_rank(int rank) const { return weights_[rank]; }
+  /// Copies of the value of the given rank in id.
+  int copies(uint32_t id, int rank) const { return (id / weights_[rank]) % radix_[rank]; }
+  /// Whether small is a sub-multiset of large.
+  bool within(uint32_t small, uint32_t large) const;
   uint32_t whole() const { return whole_; }
   uint32_t ids() const { return whole_ + 1; }
   int count(uint32_t id) const { return counts_[id]; }
@@ -50,6 +57,7 @@ class NumberMultiset {
   /// An arrangement's order as the search of every order packs it
   /// (bit_layouts.h), and back.
   uint64_t order_key(const std::vector<int64_t>& par) const;
+  uint64_t order_key(const std::vector<int>& ranks) const;
   std::vector<int64_t> arrangement_of(uint64_t order_key) const;
 
  private:

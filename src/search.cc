@@ -47,6 +47,7 @@ class Search {
 
   bool every_order_at_once();
   void search_every_order(const std::vector<int64_t>& par);
+  bool write_every_order(const NumberMultiset& numbers, const std::vector<OrderedFormula>& found);
 
   // Made when first needed: up to nine numbers it makes every grouping.
   ExhaustiveSearch& exhaustive() {
@@ -125,35 +126,54 @@ bool Search::every_order_at_once() {
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
-  std::optional<std::vector<OrderedFormula>> found;
-  {
-    MultisetTables tables(numbers);
-    if (grow_every_order_tables(&tables, choice.value.tables, choice.threads)) {
-      SearchThread& thread = *context_.threads[0];
-      thread.start(context_.request, Arrangement{par, serial_}, false);
-      found = find_every_order(tables, thread.judge->answer(), numbers.order_key(par),
-                               thread.judge->exact_without_division(),
-                               choice.value.formula_budget_every_order, choice.threads);
-    }
-  }
-  if (!found) {
+  MultisetTables tables(numbers);
+  if (!grow_every_order_tables(&tables, choice.value.tables, choice.threads)) {
     GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
     exhaustive().search(&tasks);
     return;
   }
-  // One stretch for each order, all written as one job.
+  SearchThread& thread = *context_.threads[0];
+  thread.start(context_.request, Arrangement{par, serial_}, false);
+  double answer = thread.judge->answer();
+  bool drop_plain_repeats = thread.judge->exact_without_division();
+  // Windows of orders still to search, the first last.
+  std::vector<OrderWindow> windows = {{{}, numbers.order_key(par)}};
+  while (!windows.empty()) {
+    OrderWindow window = std::move(windows.back());
+    windows.pop_back();
+    if (static_cast<int>(window.prefix.size()) == n_) {
+      GroupingTasks tasks(numbers.arrangement_of(numbers.order_key(window.prefix)), false, ++serial_, 0, UINT64_MAX,
+                          choice.roots_per_task);
+      if (!exhaustive().search(&tasks)) return;
+      continue;
+    }
+    std::optional<std::vector<OrderedFormula>> found =
+        find_every_order(tables, answer, window, drop_plain_repeats,
+                         choice.value.formula_budget_every_order, choice.threads);
+    if (!found) {
+      std::vector<OrderWindow> parts = split_window(numbers, window);
+      windows.insert(windows.end(), std::make_move_iterator(parts.rbegin()),
+                     std::make_move_iterator(parts.rend()));
+      continue;
+    }
+    if (!write_every_order(numbers, *found)) return;
+  }
+}
+
+// One stretch for each order, all written as one job.
+bool Search::write_every_order(const NumberMultiset& numbers,
+                               const std::vector<OrderedFormula>& found) {
   std::vector<FoundFormula> formulas;
-  formulas.reserve(found->size());
+  formulas.reserve(found.size());
   std::vector<FoundStretch> stretches;
-  for (const OrderedFormula& formula : *found) {
-    if (stretches.empty() || formula.order != (*found)[stretches.back().first].order) {
+  for (const OrderedFormula& formula : found) {
+    if (stretches.empty() || formula.order != found[stretches.back().first].order) {
       stretches.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
     }
     formulas.push_back({formula.row_code, formula.ope_index});
     stretches.back().last = formulas.size();
   }
-  found.reset();
-  write_found(&context_, formulas, stretches);
+  return write_found(&context_, formulas, stretches);
 }
 
 // Each order by value, in turn. Once the answers of one order are too many

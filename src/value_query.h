@@ -12,6 +12,8 @@
 //   void for_each_split(Part, visit) const;   visit(left_part, left, right)
 //   PartSplit<Part> split(Part, uint32_t left_part) const;
 //   PartFormula leaf(Part) const;   the formula of a single number
+//   bool may_begin(Part, OrderPrefix) const;   whether a left part's orders
+//                                   may begin an order with the prefix
 #pragma once
 
 #include <algorithm>
@@ -56,6 +58,29 @@ inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula righ
           left.order << (kRankBits * right_count) | right.order, static_cast<int8_t>(op),
           left.leans && right.leans && leans_over(op, right.top)};
 }
+
+/// The ranks a part's orders must begin with, packed as orders are; one of
+/// length 0 lets every order through. A query of every order in windows
+/// hands each part the share of the window's prefix that falls on it.
+struct OrderPrefix {
+  uint64_t key = 0;
+  int length = 0;
+
+  /// The first count ranks, and the ranks after them.
+  OrderPrefix head(int count) const {
+    int kept = std::min(count, length);
+    return {key >> (kRankBits * (length - kept)), kept};
+  }
+  OrderPrefix tail(int count) const {
+    if (count >= length) return {};
+    int kept = length - count;
+    return {key & ((uint64_t{1} << (kRankBits * kept)) - 1), kept};
+  }
+  /// Whether the order of count numbers, count at least length, begins so.
+  bool begins(uint64_t order, int count) const {
+    return length == 0 || order >> (kRankBits * (count - length)) == key;
+  }
+};
 
 template <typename Part>
 struct PartSplit {
@@ -131,17 +156,20 @@ class Query {
   explicit Query(const Parts& parts)
       : parts_(parts), found_(kMaxNumbers), scratch_(size_t{2} * kMaxNumbers) {}
 
-  // The formulas of the part whose guarded value lies in [lo, hi].
+  // The formulas of the part whose guarded value lies in [lo, hi] and
+  // whose order begins with the prefix.
   template <typename Sink>
-  void find(Part part, ValueRange range, const Sink& sink, size_t depth = 0) const {
+  void find(Part part, ValueRange range, const Sink& sink, size_t depth = 0,
+            OrderPrefix prefix = {}) const {
     if (parts_.count(part) <= parts_.longest()) {
-      find_in_table(part, range, sink);
+      find_in_table(part, range, sink, prefix);
       return;
     }
-    parts_.for_each_split(part, [&](uint32_t left_part, Part, Part) {
+    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part) {
+      if (!parts_.may_begin(left, prefix)) return;
       for (int code = kAdd; code <= kDiv; ++code) {
         find_split(part, {left_part, static_cast<Operator>(code), 0, UINT32_MAX}, range, sink,
-                   depth);
+                   depth, prefix);
       }
     });
   }
@@ -164,19 +192,29 @@ class Query {
     return pieces;
   }
 
-  // The formulas of the part in [lo, hi] made by one piece of its work.
+  // The formulas of the part in [lo, hi], their orders beginning with the
+  // prefix, made by one piece of its work.
   template <typename Sink>
   void find_split(Part part, RootPiece piece, ValueRange range, const Sink& sink,
-                  size_t depth = 0) const {
+                  size_t depth = 0, OrderPrefix prefix = {}) const {
     auto [l, r] = parts_.split(part, piece.left_part);
+    int left_count = parts_.count(l);
+    PrefixShares shares{prefix.head(left_count), prefix.tail(left_count)};
     if (fixes_left(l, r)) {
-      find_pairs(piece, l, Varying::kRight, r, range, sink, depth);
+      find_pairs(piece, l, Varying::kRight, r, range, sink, depth, shares);
     } else {
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, depth);
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, depth, {shares.right, shares.left});
     }
   }
 
  private:
+  // A prefix shared between the two parts of a split: as seen from
+  // find_pairs, the fixed part's share and the varying part's.
+  struct PrefixShares {
+    OrderPrefix left;
+    OrderPrefix right;
+  };
+
   // Every value of a tabled part is tried in turn against the other part:
   // the one part that is tabled when the other is larger, else the one
   // with fewer values.
@@ -190,21 +228,25 @@ class Query {
   size_t size(Part part) const { return parts_.table(part).values.size(); }
 
   template <typename Sink>
-  void find_in_table(Part part, ValueRange range, const Sink& sink) const {
+  void find_in_table(Part part, ValueRange range, const Sink& sink, OrderPrefix prefix) const {
     const std::vector<double>& values = parts_.table(part).values;
     auto first = std::lower_bound(values.begin(), values.end(), range.lo);
     auto last = std::upper_bound(first, values.end(), range.hi);
-    expand_entries(part, first - values.begin(), last - values.begin(), sink);
+    expand_entries(part, first - values.begin(), last - values.begin(), sink, prefix);
   }
 
   template <typename Sink>
-  void expand_entries(Part part, size_t first, size_t last, const Sink& sink) const {
+  void expand_entries(Part part, size_t first, size_t last, const Sink& sink,
+                      OrderPrefix prefix) const {
     const std::vector<double>& values = parts_.table(part).values;
+    int count = parts_.count(part);
     std::vector<PartFormula> formulas;
     for (size_t entry = first; entry < last; ++entry) {
       formulas.clear();
       expand(part, static_cast<uint32_t>(entry), &formulas);
-      for (PartFormula formula : formulas) sink.put(formula, values[entry]);
+      for (PartFormula formula : formulas) {
+        if (prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
+      }
     }
   }
 
@@ -273,7 +315,7 @@ class Query {
   // with the guarded operation, which the preimage leaves out.
   template <typename Sink>
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
-                  const Sink& sink, size_t depth) const {
+                  const Sink& sink, size_t depth, PrefixShares shares) const {
     Operator op = piece.op;
     const std::vector<double>& values = parts_.table(fixed).values;
     bool tabled = parts_.count(varying) <= parts_.longest();
@@ -282,6 +324,7 @@ class Query {
     std::vector<Found>& ys = found_[depth];
     ys.clear();
     std::vector<PartFormula> fixed_formulas;
+    bool expanded = false;
     SearchHints hints;
     bool right = side == Varying::kRight;
     int fixed_count = parts_.count(fixed);
@@ -294,22 +337,30 @@ class Query {
       if (tabled) {
         IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
         for (int k = 0; k < pre.count; ++k) {
-          expand_entries(varying, pre.first[k], pre.last[k], SideSink{&ys, sink.held});
+          expand_entries(varying, pre.first[k], pre.last[k], SideSink{&ys, sink.held},
+                         shares.right);
         }
       } else {
         Preimage pre = preimage(op, side, x, range.lo, range.hi);
         for (int k = 0; k < pre.count; ++k) {
-          find(varying, pre.ranges[k], SideSink{&ys, sink.held}, depth + 1);
+          find(varying, pre.ranges[k], SideSink{&ys, sink.held}, depth + 1, shares.right);
         }
       }
-      fixed_formulas.clear();
+      expanded = false;
       for (const Found& y : ys) {
         DoubleResult r = right ? apply_operator(op, x, y.value) : apply_operator(op, y.value, x);
         if (!r.result) continue;
         if (!(r.num >= range.lo && r.num <= range.hi)) {
           throw std::logic_error("a preimage let a value through that misses its range");
         }
-        if (fixed_formulas.empty()) expand(fixed, entry, &fixed_formulas);
+        if (!expanded) {
+          fixed_formulas.clear();
+          expand(fixed, entry, &fixed_formulas);
+          std::erase_if(fixed_formulas, [&](const PartFormula& f) {
+            return !shares.left.begins(f.order, fixed_count);
+          });
+          expanded = true;
+        }
         for (PartFormula f : fixed_formulas) {
           sink.put(right ? join_formulas(f, op, y.formula, varying_count)
                          : join_formulas(y.formula, op, f, fixed_count),
@@ -328,15 +379,16 @@ class Query {
   mutable std::vector<std::vector<PartFormula>> scratch_;
 };
 
-/// The root query over the whole of the numbers for one value, shared out
-/// among threads in pieces; each thread's formulas go through the sink that
+/// The root query over the whole of the numbers for one value, its orders
+/// beginning with the prefix, shared out among threads in pieces; each thread's formulas go through the sink that
 /// make_sink(&formulas, &held) gives it, and come out merged in their own
 /// order. Nothing when they pass the budget. With reserve, each thread's
 /// list has room for that many formulas ahead.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<Formula>> query_root(const Parts& parts, typename Parts::Part whole,
                                                double answer, uint64_t budget, int threads,
-                                               size_t reserve, MakeSink make_sink) {
+                                               size_t reserve, MakeSink make_sink,
+                                               OrderPrefix prefix = {}) {
   struct Worker {
     Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t budget)
         : query(parts), held(held, budget) {}
@@ -359,11 +411,14 @@ std::optional<std::vector<Formula>> query_root(const Parts& parts, typename Part
   // Several pieces a thread for each split and operator, so that the
   // threads finish together.
   std::vector<RootPiece> pieces = workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads);
+  std::erase_if(pieces, [&](const RootPiece& piece) {
+    return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
+  });
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
       Worker& worker = *workers[w];
       worker.query.find_split(whole, pieces[p], {answer, answer},
-                              make_sink(&worker.formulas, &worker.held));
+                              make_sink(&worker.formulas, &worker.held), 0, prefix);
     });
   } catch (const TooManyFormulas&) {
     return std::nullopt;

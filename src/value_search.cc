@@ -35,6 +35,7 @@ struct SpanParts {
     }
   }
   PartFormula leaf(Span) const { return number_formula(0); }
+  bool may_begin(Span, OrderPrefix) const { return true; }  // one order
 };
 
 // The root's formulas, kept in the smallest form, since answers can number
