@@ -2,7 +2,9 @@
 // standard input, the output captured in memory. Every run must end with
 // the press-enter prompt and status 0 or 1; a run that searches must print
 // exactly the lines of the plain reference search when that is quick, and
-// so must the value search, forced, with tables of a length from byte 1.
+// so must the value search, forced, with tables of a length from byte 1,
+// and under -r the search of every order at once, forced likewise, with a
+// formula budget from byte 1 that may send it into windows of orders.
 //
 // Byte 0: bit 0 -r, bit 1 -c, bit 2 -h, bit 3 a count from byte 1,
 // bit 4 a bad argument.
@@ -72,11 +74,13 @@ std::string reference_lines(const Search& s) {
 
 // Threads, with the found formulas judged one a task, so that the order in
 // which threads finish is tried too.
-std::string value_search_lines(const Search& s, int longest, int threads) {
+std::string value_search_lines(const Search& s, SearchChoice::Path path, int longest,
+                               int threads, uint64_t formula_budget = uint64_t{1} << 22) {
   std::string lines;
   SearchChoice choice;
-  choice.path = SearchChoice::Path::kValue;
+  choice.path = path;
   choice.value.tables.longest = longest;
+  choice.value.formula_budget_every_order = formula_budget;
   choice.threads = threads;
   choice.found_per_task = 1;
   search({s.nums, s.rand_flag, s.ans, s.com_flag, s.max_count, choice},
@@ -142,7 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (line.size() < 65536 && quick_search(line, &search)) {
     std::string expected = reference_lines(search);
     check(found == expected);
-    check(value_search_lines(search, data[1] % 6, 1 + data[1] / 6 % 3) == expected);
+    int longest = data[1] % 6;
+    int threads = 1 + data[1] / 6 % 3;
+    check(value_search_lines(search, SearchChoice::Path::kValue, longest, threads) == expected);
+    if (search.rand_flag) {
+      uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
+      check(value_search_lines(search, SearchChoice::Path::kEveryOrder, longest, threads,
+                               budget) == expected);
+    }
   }
   return 0;
 }

@@ -1,8 +1,6 @@
 #include "every_order_search.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "value_query.h"
@@ -125,7 +123,6 @@ bool grow_every_order_tables(MultisetTables* tables, const TableLimitsByValue& l
   int least = (n + 1) / 2;
   int most = std::max(1, n - 1);
   int wanted = limits.longest > 0 ? std::clamp(limits.longest, least, most) : 0;
-  if (getenv("PL")) wanted = atoi(getenv("PL"));
   while (tables->longest() < most) {
     int next = tables->longest() + 1;
     if (!fits(*tables, next, limits)) return tables->longest() >= least;
@@ -194,7 +191,6 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
   uint64_t last = window_end(numbers, window.prefix, true);
-  if (getenv("PDEBUG")) fprintf(stderr, "longest %d cost %g window %zu\n", tables.longest(), every_order_query_cost(tables), window.prefix.size());
   OrderPrefix prefix{0, static_cast<int>(window.prefix.size())};
   for (int rank : window.prefix) prefix.key = prefix.key << kRankBits | static_cast<uint64_t>(rank);
   return query_root<OrderedFormula>(
