@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Whole runs with -r of eleven and twelve numbers with few distinct orders:
-# each order by value where answers are scarce, and the exhaustive search
-# taking over where they abound. Wall time and peak memory of each program
-# given (default: the release build), side by side, output to /dev/null.
+# Whole runs with -r: every order at once by value (eight to ten numbers),
+# each order by value (eleven and twelve numbers with few distinct orders),
+# and the exhaustive search where it is as fast (six and seven numbers).
+# Wall time and peak memory of each program given (default: the release
+# build), side by side, output to /dev/null. The last inputs take hours
+# without the search of every order, so they run with the first program
+# alone.
 #
 #   bench/every_order.sh [program ...]
 set -euo pipefail
@@ -13,9 +16,21 @@ programs=("$@")
 
 options=(-r)
 inputs=(
+  "1 2 3 4 5 6 24"
+  "1 2 3 4 5 6 7 28"
+  "1 2 3 4 5 6 7 8 2027"
+  "37 82 15 64 23 91 48 7 1000"
   "2 2 2 2 2 2 2 2 2 2 3 1027"
   "1 1 1 1 1 1 1 1 1 1 5 123456"
   "1 1 1 1 1 1 1 1 1 1 1 5 123456"
   "1 1 1 1 1 1 1 1 1 1 5 16"
+)
+time_runs 34
+
+programs=("${programs[0]}")
+inputs=(
+  "1 2 3 4 5 6 7 8 9 123456789"
+  "1 2 3 4 5 6 7 8 9 10 123456789"
+  "1 2 3 4 5 6 7 8 9 2027"
 )
 time_runs 34

@@ -74,8 +74,8 @@ std::string reference_lines(const Search& s) {
 
 // Threads, with the found formulas judged one a task, so that the order in
 // which threads finish is tried too.
-std::string value_search_lines(const Search& s, SearchChoice::Path path, int longest,
-                               int threads, uint64_t formula_budget = uint64_t{1} << 22) {
+std::string value_search_lines(const Search& s, SearchChoice::Path path, int longest, int threads,
+                               uint64_t formula_budget = uint64_t{1} << 22) {
   std::string lines;
   SearchChoice choice;
   choice.path = path;
@@ -151,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(value_search_lines(search, SearchChoice::Path::kValue, longest, threads) == expected);
     if (search.rand_flag) {
       uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
-      check(value_search_lines(search, SearchChoice::Path::kEveryOrder, longest, threads,
-                               budget) == expected);
+      check(value_search_lines(search, SearchChoice::Path::kEveryOrder, longest, threads, budget) ==
+            expected);
     }
   }
   return 0;

@@ -18,9 +18,8 @@ struct MultisetParts {
   PartSplit<uint32_t> split(uint32_t id, uint32_t left) const { return {left, id - left}; }
   template <typename Visit>
   void for_each_split(uint32_t id, Visit visit) const {
-    tables.numbers().for_each_split(id, [&](uint32_t left, uint32_t right) {
-      visit(left, left, right);
-    });
+    tables.numbers().for_each_split(
+        id, [&](uint32_t left, uint32_t right) { visit(left, left, right); });
   }
   PartFormula leaf(uint32_t id) const {
     return number_formula(static_cast<uint64_t>(tables.numbers().rank_of_number(id)));
@@ -33,7 +32,8 @@ struct MultisetParts {
     OrderPrefix shared = prefix.head(count);
     uint32_t begun = 0;
     for (int i = 0; i < shared.length; ++i) {
-      begun += numbers.id_of_rank(static_cast<int>(shared.key >> (kRankBits * (shared.length - 1 - i)) & ((1u << kRankBits) - 1)));
+      begun += numbers.id_of_rank(static_cast<int>(
+          shared.key >> (kRankBits * (shared.length - 1 - i)) & ((1u << kRankBits) - 1)));
     }
     return count >= prefix.length ? numbers.within(begun, left) : begun == left;
   }
@@ -185,8 +185,7 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
                                                             double answer,
                                                             const OrderWindow& window,
                                                             bool drop_plain_repeats,
-                                                            uint64_t formula_budget,
-                                                            int threads) {
+                                                            uint64_t formula_budget, int threads) {
   const NumberMultiset& numbers = tables.numbers();
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));

@@ -45,9 +45,6 @@ std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const Order
 /// Every formula of the orders of the window whose guarded value equals
 /// answer, sorted; nothing when they are more than the budget lets it
 /// hold. With drop_plain_repeats, as find_by_value.
-std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables& tables,
-                                                            double answer,
-                                                            const OrderWindow& window,
-                                                            bool drop_plain_repeats,
-                                                            uint64_t formula_budget,
-                                                            int threads = 1);
+std::optional<std::vector<OrderedFormula>> find_every_order(
+    const MultisetTables& tables, double answer, const OrderWindow& window, bool drop_plain_repeats,
+    uint64_t formula_budget, int threads = 1);

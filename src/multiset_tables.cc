@@ -20,7 +20,8 @@ NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(
     }
     ++radix_.back();
   }
-  for (size_t d = 0; d < radix_.size(); ++d) weights_[d] = d == 0 ? 1 : weights_[d - 1] * radix_[d - 1];
+  for (size_t d = 0; d < radix_.size(); ++d)
+    weights_[d] = d == 0 ? 1 : weights_[d - 1] * radix_[d - 1];
   whole_ = weights_.back() * radix_.back() - 1;
   counts_.resize(whole_ + 1);
   for (uint32_t id = 0; id <= whole_; ++id) {
@@ -70,12 +71,13 @@ std::vector<int64_t> NumberMultiset::arrangement_of(uint64_t order_key) const {
 MultisetTables::MultisetTables(const NumberMultiset& numbers)
     : numbers_(numbers), tables_(numbers.ids()) {
   for (uint32_t id = 1; id < numbers.ids(); ++id) by_count_.push_back(id);
-  std::stable_sort(by_count_.begin(), by_count_.end(),
-                   [&numbers](uint32_t a, uint32_t b) { return numbers.count(a) < numbers.count(b); });
+  std::stable_sort(by_count_.begin(), by_count_.end(), [&numbers](uint32_t a, uint32_t b) {
+    return numbers.count(a) < numbers.count(b);
+  });
   for (uint32_t id : by_count_) {
     if (numbers.count(id) != 1) break;
-    tables_[id] = ValueTable::leaf(numbers.value_of_rank(numbers.rank_of_number(id)),
-                                   kMultisetIndexBits);
+    tables_[id] =
+        ValueTable::leaf(numbers.value_of_rank(numbers.rank_of_number(id)), kMultisetIndexBits);
   }
 }
 

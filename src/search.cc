@@ -142,8 +142,8 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
     if (static_cast<int>(window.prefix.size()) == n_) {
-      GroupingTasks tasks(numbers.arrangement_of(numbers.order_key(window.prefix)), false, ++serial_, 0, UINT64_MAX,
-                          choice.roots_per_task);
+      GroupingTasks tasks(numbers.arrangement_of(numbers.order_key(window.prefix)), false,
+                          ++serial_, 0, UINT64_MAX, choice.roots_per_task);
       if (!exhaustive().search(&tasks)) return;
       continue;
     }

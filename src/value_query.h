@@ -195,8 +195,8 @@ class Query {
   // The formulas of the part in [lo, hi], their orders beginning with the
   // prefix, made by one piece of its work.
   template <typename Sink>
-  void find_split(Part part, RootPiece piece, ValueRange range, const Sink& sink,
-                  size_t depth = 0, OrderPrefix prefix = {}) const {
+  void find_split(Part part, RootPiece piece, ValueRange range, const Sink& sink, size_t depth = 0,
+                  OrderPrefix prefix = {}) const {
     auto [l, r] = parts_.split(part, piece.left_part);
     int left_count = parts_.count(l);
     PrefixShares shares{prefix.head(left_count), prefix.tail(left_count)};
@@ -268,7 +268,8 @@ class Query {
       expand(r, derivation.right, &rights, depth + 1);
       int right_count = parts_.count(r);
       for (PartFormula a : lefts) {
-        for (PartFormula b : rights) out->push_back(join_formulas(a, derivation.op, b, right_count));
+        for (PartFormula b : rights)
+          out->push_back(join_formulas(a, derivation.op, b, right_count));
       }
     });
   }
@@ -380,10 +381,10 @@ class Query {
 };
 
 /// The root query over the whole of the numbers for one value, its orders
-/// beginning with the prefix, shared out among threads in pieces; each thread's formulas go through the sink that
-/// make_sink(&formulas, &held) gives it, and come out merged in their own
-/// order. Nothing when they pass the budget. With reserve, each thread's
-/// list has room for that many formulas ahead.
+/// beginning with the prefix, shared out among threads in pieces; each thread's formulas go through
+/// the sink that make_sink(&formulas, &held) gives it, and come out merged in their own order.
+/// Nothing when they pass the budget. With reserve, each thread's list has room for that many
+/// formulas ahead.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<Formula>> query_root(const Parts& parts, typename Parts::Part whole,
                                                double answer, uint64_t budget, int threads,

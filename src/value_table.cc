@@ -58,7 +58,10 @@ Derivation unpack_derivation(uint64_t packed, int index_bits) {
 }
 
 ValueTable ValueTable::leaf(double value, int index_bits) {
-  ValueTable table{{merged_zero(value)}, true, index_bits, {0, 1},
+  ValueTable table{{merged_zero(value)},
+                   true,
+                   index_bits,
+                   {0, 1},
                    {pack_derivation({0, kAdd, 0, 0}, index_bits)}};
   table.find_zeros();
   return table;
@@ -70,8 +73,8 @@ void ValueTable::find_zeros() {
   zeros_end = static_cast<size_t>(std::upper_bound(begin, values.end(), 0.0) - values.begin());
 }
 
-ValueTable table_of_candidates(std::vector<Candidate>* candidates,
-                               std::vector<Candidate>* scratch, int index_bits) {
+ValueTable table_of_candidates(std::vector<Candidate>* candidates, std::vector<Candidate>* scratch,
+                               int index_bits) {
   sort_by_key(candidates, scratch, [](const Candidate& c) { return c.key; });
   const std::vector<Candidate>& found = *candidates;
   size_t distinct = 0;

@@ -33,8 +33,8 @@ struct ValueTable {
   int index_bits = 0;                 ///< of the packed derivations
   std::vector<uint32_t> starts;       ///< value v's derivations: starts[v] up to starts[v + 1]
   std::vector<uint64_t> derivations;  ///< packed
-  size_t zeros_begin = 0;  ///< the first value not below zero
-  size_t zeros_end = 0;    ///< the first value above zero
+  size_t zeros_begin = 0;             ///< the first value not below zero
+  size_t zeros_end = 0;               ///< the first value above zero
 
   /// The table of a single number.
   static ValueTable leaf(double value, int index_bits);

@@ -22,7 +22,8 @@ SearchChoice every_order(int longest, bool derived = true) {
 
 std::vector<int> table_sizes(int n) {
   std::vector<int> sizes;
-  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest) sizes.push_back(longest);
+  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest)
+    sizes.push_back(longest);
   return sizes;
 }
 
@@ -81,12 +82,11 @@ TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
   for (const Case& c : cases) {
     Lines expected = reference_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count);
     for (uint64_t budget : {1, 5, 40, 400}) {
-      SCOPED_TRACE(testing::Message() << c.nums.size() << " numbers, answer " << c.ans
-                                      << ", budget " << budget);
+      SCOPED_TRACE(testing::Message()
+                   << c.nums.size() << " numbers, answer " << c.ans << ", budget " << budget);
       SearchChoice choice = every_order(0);
       choice.value.formula_budget_every_order = budget;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice),
-                expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
     }
   }
 }
@@ -107,7 +107,8 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), all);
   // Seven numbers have 4,096 operator rows a grouping and 132 groupings.
   const uint64_t kOrder = uint64_t{4096} * 132;
-  for (uint64_t exhaustive_budget : {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
+  for (uint64_t exhaustive_budget :
+       {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
     for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
       by_cost.exhaustive_budget = exhaustive_budget;
       by_cost.value.formula_budget_every_order = formulas;

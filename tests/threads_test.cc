@@ -46,6 +46,14 @@ TEST_P(ThreadsDifferential, EveryThreadCountPrintsThePlainLines) {
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
                              shared_finely(threads, SearchChoice::Path::kValue)),
               expected);
+    if (rand_flag) {
+      // Every order at once, in windows of orders when the budget is tiny.
+      SearchChoice every_order = shared_finely(threads, SearchChoice::Path::kEveryOrder);
+      every_order.value.formula_budget_every_order = GetParam() % 4 == 0 ? 3 : uint64_t{1} << 22;
+      EXPECT_EQ(
+          fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {}, every_order),
+          expected);
+    }
   }
 }
 
