@@ -108,9 +108,22 @@ double query_cost(const MultisetTables& tables, int longest) {
   return CostModel(tables, longest).searches(tables.numbers().whole());
 }
 
+// Within the budget of candidate steps, and the values kept within the
+// memory budget, guessed from the share of the candidates that were
+// distinct one size smaller.
 bool fits(const MultisetTables& tables, int count, const TableLimitsByValue& limits) {
-  return tables.candidates(count) <= limits.value_budget &&
-         tables.most_candidates(count) <= kMostMultisetTableValues;
+  uint64_t candidates = tables.candidates(count);
+  if (candidates > limits.every_order_value_budget ||
+      tables.most_candidates(count) > kMostMultisetTableValues) {
+    return false;
+  }
+  double distinct_share = 1;
+  if (count > 2) {
+    distinct_share = static_cast<double>(tables.values(count - 1)) /
+                     static_cast<double>(std::max<uint64_t>(1, tables.candidates(count - 1)));
+  }
+  return distinct_share * static_cast<double>(candidates) * sizeof(double) <=
+         static_cast<double>(limits.every_order_value_bytes);
 }
 
 }  // namespace

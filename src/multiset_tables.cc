@@ -105,6 +105,14 @@ uint64_t MultisetTables::most_candidates(int count) const {
   return most;
 }
 
+uint64_t MultisetTables::values(int count) const {
+  uint64_t total = 0;
+  for (uint32_t id : by_count_) {
+    if (numbers_.count(id) == count) total += table(id).values.size();
+  }
+  return total;
+}
+
 // The sub-multisets of one size are built side by side, each thread's
 // buffers made once for the largest of them.
 void MultisetTables::grow(bool derived, int threads) {

@@ -120,9 +120,10 @@ bool Search::every_order_at_once() {
 }
 
 // The orders from par on, all at once; their formulas go out order by
-// order through the answer sequence. When the tables do not fit, or the
-// formulas are too many to hold, the exhaustive search takes every order
-// from par on.
+// order through the answer sequence. When the tables do not fit, the
+// exhaustive search takes every order from par on; when the formulas are
+// too many to hold, so it does where its scan is short enough, and else
+// the orders go in windows, each as many as the budget holds.
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
@@ -150,6 +151,12 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
     std::optional<std::vector<OrderedFormula>> found =
         find_every_order(tables, answer, window, drop_plain_repeats,
                          choice.value.formula_budget_every_order, choice.threads);
+    if (!found && window.prefix.empty() && choice.path == Path::kByCost &&
+        exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
+      GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
+      exhaustive().search(&tasks);
+      return;
+    }
     if (!found) {
       std::vector<OrderWindow> parts = split_window(numbers, window);
       windows.insert(windows.end(), std::make_move_iterator(parts.rbegin()),

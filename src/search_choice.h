@@ -33,6 +33,13 @@ struct TableLimitsByValue {
   /// (16 bytes each while built, 8 for each distinct value kept).
   uint64_t derivation_budget = uint64_t{1} << 24;
   uint64_t value_budget = uint64_t{1} << 27;
+  /// The same for the sub-multiset tables of every order, one size at a
+  /// time. Each table is built alone on its thread, so the buffers stay
+  /// small and the budget bounds the time (some seconds); what bounds the
+  /// memory is the bytes of the values kept, guessed before the size is
+  /// built.
+  uint64_t every_order_value_budget = uint64_t{1} << 29;
+  uint64_t every_order_value_bytes = uint64_t{512} << 20;
 };
 
 /// How far the value search may go.
@@ -66,6 +73,12 @@ struct SearchChoice {
   /// fit their budgets (the value search's); below it the exhaustive
   /// search, which writes as it goes, is as fast.
   double every_order_from_roots = 1e10;
+  /// By cost, when the formulas of every order pass the value search's
+  /// budget, the exhaustive search takes every order if it would scan fewer
+  /// root values than this (eight numbers: about a minute), since answers
+  /// that many cost about as much to write as to scan for; past it the
+  /// orders are searched by value in windows.
+  double every_order_windows_from_roots = 1e12;
   /// By cost, under a count limit, the exhaustive search goes first, since
   /// the first groupings often reach the limit at once; after this many
   /// root values without reaching it, over all the orders searched so far,

@@ -70,6 +70,34 @@ TEST(EveryOrderSearch, GeneratedCasesAsThePlainSearch) {
   }
 }
 
+// Beyond the plain search: seven and eight numbers against the exhaustive
+// search, with tables of the two smallest sizes the search may take.
+TEST(EveryOrderSearch, SevenAndEightNumbersAsTheExhaustiveSearch) {
+  SearchChoice exhaustive;
+  exhaustive.path = SearchChoice::Path::kExhaustive;
+  exhaustive.threads = 2;
+  std::mt19937_64 random(78);
+  std::vector<Case> cases = {
+      {{3, 0, 3, 2, 1, 1, 3}, 60, true, false, -1},
+      {{1, 1, 1, 1, 2, 2, 3, 3}, 100, true, false, -1},  // 420 orders
+      {{-2, 5, 5, 0, 0, 9, 9, 9}, 27, true, true, 500},
+  };
+  Case generated = generate(random, 7, true);
+  generated.max_count = 1000;
+  cases.push_back(generated);
+  for (const Case& c : cases) {
+    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, exhaustive);
+    int least = (static_cast<int>(c.nums.size()) + 1) / 2;
+    for (int longest : {least, least + 1}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.nums.size() << " numbers, answer " << c.ans << ", tables of " << longest);
+      SearchChoice choice = every_order(longest);
+      choice.threads = 2;
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+    }
+  }
+}
+
 // Formula budgets so small that the orders go in windows of one first
 // number, of a few, or one order at a time through the exhaustive search.
 TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
@@ -94,7 +122,8 @@ TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
 // By cost under a count limit: the exhaustive search first, for as long as
 // its budget lasts (inside the first order, orders later, or at an order's
 // end), then by value the rest of that order, then every later order at
-// once; with formula budgets that split the orders into windows.
+// once; with formula budgets that send it back to the exhaustive search or
+// split the orders into windows.
 TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const Numbers nums = {1, 1, 1, 1, 1, 2, 3};  // 42 orders
   const int64_t ans = 30;
@@ -109,14 +138,19 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const uint64_t kOrder = uint64_t{4096} * 132;
   for (uint64_t exhaustive_budget :
        {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
-    for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
-      by_cost.exhaustive_budget = exhaustive_budget;
-      by_cost.value.formula_budget_every_order = formulas;
-      for (int64_t limit : {1, 7, 60, 61, 200, 100000}) {
-        SCOPED_TRACE(testing::Message() << "budgets " << exhaustive_budget << " and " << formulas
-                                        << ", limit " << limit);
-        Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
-        EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
+    // A budget of 20 formulas sends the rest to the exhaustive search, or
+    // with windows from 0 root values, into windows.
+    for (double windows_from : {0.0, 1e12}) {
+      for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
+        by_cost.exhaustive_budget = exhaustive_budget;
+        by_cost.every_order_windows_from_roots = windows_from;
+        by_cost.value.formula_budget_every_order = formulas;
+        for (int64_t limit : {1, 7, 60, 61, 200, 100000}) {
+          SCOPED_TRACE(testing::Message() << "budgets " << exhaustive_budget << " and " << formulas
+                                          << ", limit " << limit);
+          Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
+          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
+        }
       }
     }
   }
