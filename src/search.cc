@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "arrangements.h"
@@ -127,8 +128,10 @@ bool Search::every_order_at_once() {
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
-  MultisetTables tables(numbers);
-  if (!grow_every_order_tables(&tables, choice.value.tables, choice.threads)) {
+  // Given back before the exhaustive search takes over.
+  auto tables = std::make_unique<MultisetTables>(numbers);
+  if (!grow_every_order_tables(tables.get(), choice.value.tables, choice.threads)) {
+    tables.reset();
     GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
     exhaustive().search(&tasks);
     return;
@@ -149,10 +152,11 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       continue;
     }
     std::optional<std::vector<OrderedFormula>> found =
-        find_every_order(tables, answer, window, drop_plain_repeats,
+        find_every_order(*tables, answer, window, drop_plain_repeats,
                          choice.value.formula_budget_every_order, choice.threads);
     if (!found && window.prefix.empty() && choice.path == Path::kByCost &&
         exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
+      tables.reset();
       GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
       exhaustive().search(&tasks);
       return;
