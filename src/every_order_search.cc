@@ -155,13 +155,9 @@ bool grow_every_order_tables(MultisetTables* tables, const TableLimitsByValue& l
   return true;
 }
 
-double every_order_query_cost(const MultisetTables& tables) {
-  return query_cost(tables, tables.longest());
-}
-
 namespace {
 
-// The sub-multiset of the numbers of ranks, and what is left of the whole.
+// The sub-multiset of the numbers of these ranks.
 uint32_t id_of_ranks(const NumberMultiset& numbers, const std::vector<int>& ranks) {
   uint32_t id = 0;
   for (int rank : ranks) id += numbers.id_of_rank(rank);
@@ -203,8 +199,7 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
   uint64_t last = window_end(numbers, window.prefix, true);
-  OrderPrefix prefix{0, static_cast<int>(window.prefix.size())};
-  for (int rank : window.prefix) prefix.key = prefix.key << kRankBits | static_cast<uint64_t>(rank);
+  OrderPrefix prefix{numbers.order_key(window.prefix), static_cast<int>(window.prefix.size())};
   return query_root<OrderedFormula>(
       MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, 0,
       [&](std::vector<OrderedFormula>* formulas, Held* held) {

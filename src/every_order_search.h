@@ -26,10 +26,6 @@ struct OrderedFormula {
 bool grow_every_order_tables(MultisetTables* tables, const TableLimitsByValue& limits,
                              int threads = 1);
 
-/// A rough cost of the query with the tables as grown, in the candidate
-/// steps of a table build.
-double every_order_query_cost(const MultisetTables& tables);
-
 /// The orders a query covers: those that begin with the prefix (ranks of
 /// the distinct values), from the order with key `from` on. Windows split
 /// by the next number's rank cover their orders once each, in order.
