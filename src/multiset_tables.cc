@@ -126,22 +126,7 @@ void MultisetTables::grow(bool derived, int threads) {
     throw std::logic_error("a sub-multiset table outgrew the indices of its derivations");
   }
   int used = static_cast<int>(std::min<uint64_t>(std::max(threads, 1), ids.size()));
-  if (buffers_.size() < static_cast<size_t>(used)) buffers_.resize(used);
-  for (int b = 0; b < used; ++b) {
-    try {
-      if (derived) {
-        buffers_[b].found.reserve(most);
-        buffers_[b].sorted.reserve(most);
-      } else {
-        buffers_[b].keys.reserve(most);
-        buffers_[b].sorted_keys.reserve(most);
-      }
-    } catch (const std::bad_alloc&) {
-      if (b == 0) throw;
-      buffers_[b] = {};
-      used = b;
-    }
-  }
+  used = reserve_buffers(&buffers_, used, most, derived);
   std::vector<ValueTable> built(ids.size());
   parallel_for(used, ids.size(), [&](uint64_t i, int worker) {
     built[i] = build(ids[i], derived, &buffers_[worker]);
@@ -150,7 +135,7 @@ void MultisetTables::grow(bool derived, int threads) {
   longest_ = count;
 }
 
-ValueTable MultisetTables::build(uint32_t id, bool derived, Buffers* buffers) const {
+ValueTable MultisetTables::build(uint32_t id, bool derived, BuildBuffers* buffers) const {
   buffers->found.clear();
   buffers->keys.clear();
   numbers_.for_each_split(id, [&](uint32_t left, uint32_t right) {

@@ -89,18 +89,12 @@ class MultisetTables {
   void grow(bool derived, int threads = 1);
 
  private:
-  struct Buffers {
-    std::vector<Candidate> found;
-    std::vector<Candidate> sorted;
-    std::vector<uint64_t> keys;
-    std::vector<uint64_t> sorted_keys;
-  };
   uint64_t table_candidates(uint32_t id) const;
-  ValueTable build(uint32_t id, bool derived, Buffers* buffers) const;
+  ValueTable build(uint32_t id, bool derived, BuildBuffers* buffers) const;
 
   const NumberMultiset& numbers_;
   std::vector<uint32_t> by_count_;  ///< ids, fewest numbers first
   int longest_ = 1;
-  std::vector<ValueTable> tables_;  ///< by id; empty above longest_
-  std::vector<Buffers> buffers_;    ///< one a thread
+  std::vector<ValueTable> tables_;     ///< by id; empty above longest_
+  std::vector<BuildBuffers> buffers_;  ///< one a thread
 };

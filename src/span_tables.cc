@@ -40,16 +40,6 @@ uint64_t SpanTables::candidates(int count) const {
   return total;
 }
 
-void SpanTables::reserve(Buffers* buffers, uint64_t most, bool derived) {
-  if (derived) {
-    buffers->found.reserve(most);
-    buffers->sorted.reserve(most);
-  } else {
-    buffers->keys.reserve(most);
-    buffers->sorted_keys.reserve(most);
-  }
-}
-
 // The spans of one length are built side by side, as many at once as the
 // memory for their buffers allows; each thread's buffers are made once, for
 // the largest table of the length.
@@ -63,18 +53,7 @@ void SpanTables::grow(bool derived, int threads) {
   uint64_t affordable = std::max<uint64_t>(1, kBuildBytes / std::max<uint64_t>(1, bytes));
   int used = static_cast<int>(std::min<uint64_t>(
       {static_cast<uint64_t>(std::max(threads, 1)), affordable, static_cast<uint64_t>(spans)}));
-  if (buffers_.size() < static_cast<size_t>(used)) buffers_.resize(used);
-  for (int b = 0; b < used; ++b) {
-    try {
-      reserve(&buffers_[b], most, derived);
-    } catch (const std::bad_alloc&) {
-      // Under a memory limit fewer spans are built at once: the outcome
-      // is the same whatever the thread count, so long as one fits.
-      if (b == 0) throw;
-      buffers_[b] = {};
-      used = b;
-    }
-  }
+  used = reserve_buffers(&buffers_, used, most, derived);
   // Built apart and added after, since the spans read shorter tables of
   // the same lists.
   std::vector<ValueTable> built(spans);
@@ -107,7 +86,7 @@ void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
   }
 }
 
-ValueTable SpanTables::build(int lo, int count, Buffers* buffers) const {
+ValueTable SpanTables::build(int lo, int count, BuildBuffers* buffers) const {
   std::vector<Candidate>& found = buffers->found;
   found.clear();
   for_each_candidate(lo, count,
@@ -117,7 +96,7 @@ ValueTable SpanTables::build(int lo, int count, Buffers* buffers) const {
   return table_of_candidates(&found, &buffers->sorted, kValueIndexBits);
 }
 
-ValueTable SpanTables::build_values(int lo, int count, Buffers* buffers) const {
+ValueTable SpanTables::build_values(int lo, int count, BuildBuffers* buffers) const {
   std::vector<uint64_t>& keys = buffers->keys;
   keys.clear();
   for_each_candidate(

@@ -24,25 +24,14 @@ class SpanTables {
   const ValueTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:
-  // A thread's buffers, reused from table to table: fresh memory costs
-  // more than the work.
-  struct Buffers {
-    std::vector<Candidate> found;
-    std::vector<Candidate> sorted;
-    std::vector<uint64_t> keys;
-    std::vector<uint64_t> sorted_keys;
-  };
-  /// Room for `most` candidates, with derivations or values alone.
-  static void reserve(Buffers* buffers, uint64_t most, bool derived);
-
   template <typename Emit>
   void for_each_candidate(int lo, int count, Emit emit) const;
   uint64_t span_candidates(int lo, int count) const;
-  ValueTable build(int lo, int count, Buffers* buffers) const;
-  ValueTable build_values(int lo, int count, Buffers* buffers) const;
+  ValueTable build(int lo, int count, BuildBuffers* buffers) const;
+  ValueTable build_values(int lo, int count, BuildBuffers* buffers) const;
 
   int n_;
-  std::vector<Buffers> buffers_;  ///< one a thread
+  std::vector<BuildBuffers> buffers_;  ///< one a thread
   int longest_ = 1;
   std::vector<std::vector<ValueTable>> tables_;  ///< [lo][count - 1]
 };

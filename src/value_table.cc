@@ -1,6 +1,7 @@
 #include "value_table.h"
 
 #include <algorithm>
+#include <new>
 
 #include "bit_layouts.h"
 #include "ordered_key.h"
@@ -43,6 +44,27 @@ void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) 
 }
 
 }  // namespace
+
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived) {
+  if (buffers->size() < static_cast<size_t>(wanted)) buffers->resize(wanted);
+  for (int b = 0; b < wanted; ++b) {
+    BuildBuffers& mine = (*buffers)[b];
+    try {
+      if (derived) {
+        mine.found.reserve(most);
+        mine.sorted.reserve(most);
+      } else {
+        mine.keys.reserve(most);
+        mine.sorted_keys.reserve(most);
+      }
+    } catch (const std::bad_alloc&) {
+      if (b == 0) throw;
+      mine = {};
+      return b;
+    }
+  }
+  return wanted;
+}
 
 uint64_t pack_derivation(const Derivation& derivation, int index_bits) {
   uint64_t part = static_cast<uint64_t>(derivation.left_part) << kOperatorBits | derivation.op;

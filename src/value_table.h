@@ -51,6 +51,21 @@ struct Candidate {
   uint64_t derivation;  ///< packed
 };
 
+/// A building thread's buffers, reused from table to table: fresh memory
+/// costs more than the work.
+struct BuildBuffers {
+  std::vector<Candidate> found;
+  std::vector<Candidate> sorted;
+  std::vector<uint64_t> keys;
+  std::vector<uint64_t> sorted_keys;
+};
+
+/// Readies up to `wanted` threads' buffers, each with room for `most`
+/// candidates, with derivations or values alone, and returns how many are
+/// ready: under a memory limit fewer tables are built at once (the outcome
+/// is the same whatever the thread count), so long as one thread's fit.
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived);
+
 /// +0 and -0 are one entry. No guard tells them apart (both are
 /// non-negative, both refused as a divisor), both equal an answer of 0, and
 /// every step that takes one gives the same value as with the other, or a

@@ -10,21 +10,8 @@
 
 namespace {
 
-// Every order at once, with tables of the given size (0: by cost); with
-// derived false the largest tables hold their values alone.
 SearchChoice every_order(int longest, bool derived = true) {
-  SearchChoice choice;
-  choice.path = SearchChoice::Path::kEveryOrder;
-  choice.value.tables.longest = longest;
-  if (!derived) choice.value.tables.derivation_budget = 0;
-  return choice;
-}
-
-std::vector<int> table_sizes(int n) {
-  std::vector<int> sizes;
-  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest)
-    sizes.push_back(longest);
-  return sizes;
+  return forced_by_value(SearchChoice::Path::kEveryOrder, longest, derived);
 }
 
 void expect_every_size_as_plain(const Case& c) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reference_search.h"
 
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
@@ -49,6 +51,22 @@ Case generate(std::mt19937_64& random, int n, bool rand_flag) {
   // record grows long, so these runs stop at a count.
   if (rand_flag && n == 6 && c.max_count < 0) c.max_count = 60;
   return c;
+}
+
+SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived) {
+  SearchChoice choice;
+  choice.path = path;
+  choice.value.tables.longest = longest;
+  if (!derived) choice.value.tables.derivation_budget = 0;
+  return choice;
+}
+
+std::vector<int> table_sizes(int n) {
+  std::vector<int> sizes;
+  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest) {
+    sizes.push_back(longest);
+  }
+  return sizes;
 }
 
 void expect_same_as_plain(const Case& c, SearchChoice choice) {

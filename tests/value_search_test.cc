@@ -9,14 +9,8 @@
 
 namespace {
 
-// With derived false, every table holds its values alone, and the
-// derivations of the values answers need are found again.
 SearchChoice by_value(int longest, bool derived = true) {
-  SearchChoice choice;
-  choice.path = SearchChoice::Path::kValue;
-  choice.value.tables.longest = longest;
-  if (!derived) choice.value.tables.derivation_budget = 0;
-  return choice;
+  return forced_by_value(SearchChoice::Path::kValue, longest, derived);
 }
 
 SearchChoice exhaustive() {
@@ -25,21 +19,11 @@ SearchChoice exhaustive() {
   return choice;
 }
 
-// Every tabled length the value search may take: from half the numbers
-// (rounded up) to all but one.
-std::vector<int> tabled_lengths(int n) {
-  std::vector<int> lengths;
-  for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest) {
-    lengths.push_back(longest);
-  }
-  return lengths;
-}
-
 // The plain search's lines, computed once, against the value search at
 // every tabled length, with derivations and with values alone.
 void expect_every_length_as_plain(const Case& c) {
   Lines expected = reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count);
-  for (int longest : tabled_lengths(static_cast<int>(c.nums.size()))) {
+  for (int longest : table_sizes(static_cast<int>(c.nums.size()))) {
     for (bool derived : {true, false}) {
       SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
       EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
