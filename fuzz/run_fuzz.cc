@@ -73,14 +73,16 @@ std::string reference_lines(const Search& s) {
 }
 
 // Threads, with the found formulas judged one a task, so that the order in
-// which threads finish is tried too.
+// which threads finish is tried too; budget cuts the search into windows
+// of that many formulas.
 std::string value_search_lines(const Search& s, SearchChoice::Path path, int longest, int threads,
-                               uint64_t formula_budget = uint64_t{1} << 22) {
+                               uint64_t budget = uint64_t{1} << 22) {
   std::string lines;
   SearchChoice choice;
   choice.path = path;
   choice.value.tables.longest = longest;
-  choice.value.formula_budget_every_order = formula_budget;
+  choice.value.formula_budget_every_order = budget;
+  choice.value.window_formulas = budget;
   choice.threads = threads;
   choice.found_per_task = 1;
   search({s.nums, s.rand_flag, s.ans, s.com_flag, s.max_count, choice},
@@ -148,9 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(found == expected);
     int longest = data[1] % 6;
     int threads = 1 + data[1] / 6 % 3;
-    check(value_search_lines(search, SearchChoice::Path::kValue, longest, threads) == expected);
+    uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
+    check(value_search_lines(search, SearchChoice::Path::kValue, longest, threads, budget) ==
+          expected);
     if (search.rand_flag) {
-      uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
       check(value_search_lines(search, SearchChoice::Path::kEveryOrder, longest, threads, budget) ==
             expected);
     }

@@ -28,6 +28,8 @@ class AnswerSequence {
   bool done() const { return max_count_ == 0 || output_lost_; }
   /// Whether a count limit is set.
   bool limited() const { return max_count_ >= 0; }
+  /// Lines that may still print under the limit.
+  int64_t count_left() const { return max_count_; }
   uint64_t lines() const { return lines_printed_; }
   bool output_lost() const { return output_lost_; }
 

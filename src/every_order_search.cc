@@ -39,7 +39,16 @@ struct MultisetParts {
   }
 };
 
-struct OrderSink {
+struct OrderSink final : FormulaSink {
+  OrderSink(std::vector<OrderedFormula>* formulas, Held* held, uint64_t first_order,
+            uint64_t last_order, int n, bool drop_plain_repeats)
+      : formulas(formulas),
+        held(held),
+        first_order(first_order),
+        last_order(last_order),
+        n(n),
+        drop_plain_repeats(drop_plain_repeats) {}
+
   std::vector<OrderedFormula>* formulas;
   Held* held;
   uint64_t first_order;
@@ -47,12 +56,13 @@ struct OrderSink {
   int n;
   bool drop_plain_repeats;
 
-  void put(PartFormula formula, double) const {
+  void put(PartFormula formula, double) override {
     if (formula.order < first_order || formula.order > last_order) return;
     if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
     formulas->push_back({formula.order, formula.row_code, formula.ope_index});
     held->add(1);
   }
+  CodeRange codes() const { return {}; }
 };
 
 // Rough figures for the choice of the largest tabled size, as for spans
@@ -200,10 +210,12 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
   uint64_t last = window_end(numbers, window.prefix, true);
   OrderPrefix prefix{numbers.order_key(window.prefix), static_cast<int>(window.prefix.size())};
-  return query_root<OrderedFormula>(
+  std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
       MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, 0,
-      [&](std::vector<OrderedFormula>* formulas, Held* held) {
+      [&](int, std::vector<OrderedFormula>* formulas, Held* held) {
         return OrderSink{formulas, held, first, last, n, drop_plain_repeats};
       },
       prefix);
+  if (!lists) return std::nullopt;
+  return sorted_together(&*lists, threads);
 }

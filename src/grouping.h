@@ -64,13 +64,40 @@ uint64_t row_code(const std::vector<int>& row);
 /// then the right side's with every entry one higher (the left side is one
 /// finished operand to its left), then 0 for the root's own step. Inline:
 /// the value search joins every formula it finds this way.
+/// A one in every entry of a row code: 0x11...1 for four-bit entries.
+constexpr uint64_t kRowEntryOnes = ~uint64_t{0} / ((uint64_t{1} << kRowEntryBits) - 1);
+
 inline uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int right_count) {
-  // A one in every entry: 0x11...1 for four-bit entries.
-  constexpr uint64_t kOnes = ~uint64_t{0} / ((uint64_t{1} << kRowEntryBits) - 1);
   int right_bits = kRowEntryBits * (right_count - 1);  // below 64 (bit_layouts.h)
-  uint64_t right_ones = kOnes & ((uint64_t{1} << right_bits) - 1);
+  uint64_t right_ones = kRowEntryOnes & ((uint64_t{1} << right_bits) - 1);
   return ((left_code << right_bits) | (right_code + right_ones)) << kRowEntryBits;
 }
+
+/// Row codes from lo to hi, both included. A query in windows of the
+/// search's order hands each part of a split its share of the range.
+struct CodeRange {
+  uint64_t lo = 0;
+  uint64_t hi = UINT64_MAX;
+
+  bool empty() const { return lo > hi; }
+  bool whole() const { return lo == 0 && hi == UINT64_MAX; }
+  bool contains(uint64_t code) const { return code >= lo && code <= hi; }
+};
+
+/// The codes the two sides of a split may have for the joined code to
+/// fall in a range: bounded by the range and by the codes the sides can
+/// have at all. They may let through more than that; the joined code
+/// decides. Empty when no joined code can fall in the range.
+struct CodeShares {
+  CodeRange left;
+  CodeRange right;
+  bool empty() const { return left.empty() || right.empty(); }
+};
+CodeShares split_codes(CodeRange codes, int left_count, int right_count);
+
+/// The code of the last grouping of n numbers, every number joined to the
+/// rest on its right: the largest code.
+uint64_t last_row_code(int n);
 
 /// The row back from its code, for n numbers.
 std::vector<int> row_of_code(uint64_t code, int n);

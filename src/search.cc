@@ -17,6 +17,10 @@ namespace {
 
 using Path = SearchChoice::Path;
 
+// Under a count limit a window of the value search holds at least this
+// many formulas, and else some for each line still to print.
+constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
+
 // One search of a request: the choice between the ways, and the hand-offs
 // between them.
 class Search {
@@ -57,7 +61,7 @@ class Search {
   }
 
   // How the search of one order by value ended.
-  enum class Ended { kStopped, kDone, kGaveWay };
+  enum class Ended { kStopped, kDone };
 
   void search_orders_by_value();
   Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
@@ -187,9 +191,7 @@ bool Search::write_every_order(const NumberMultiset& numbers,
   return write_found(&context_, formulas, stretches);
 }
 
-// Each order by value, in turn. Once the answers of one order are too many
-// to hold, those of its neighbours are likely so too: the exhaustive
-// search, which writes as it goes, takes every order after it.
+// Each order by value, in turn.
 void Search::search_orders_by_value() {
   const SearchRequest& request = context_.request;
   std::vector<int64_t> par = first_arrangement(request.nums, request.rand_flag);
@@ -197,20 +199,12 @@ void Search::search_orders_by_value() {
   for (;;) {
     Ended ended = search_by_value(par, serial++);
     if (ended == Ended::kStopped || !next_arrangement(&par, request.rand_flag)) return;
-    if (ended == Ended::kGaveWay) {
-      GroupingTasks tasks(par, request.rand_flag, serial, 0, UINT64_MAX,
-                          context_.choice.roots_per_task);
-      exhaustive().search(&tasks);
-      return;
-    }
   }
 }
 
 // Under a count limit the exhaustive search may go first, for as long as
 // its budget lasts over the orders of the run; the value search then finds
-// the answers of the groupings left, and they go out in the search's order
-// afterwards. When they are too many to hold, the exhaustive search, which
-// writes as it goes, takes them after all.
+// the answers of the groupings left, window by window.
 Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
   const SearchChoice& choice = context_.choice;
   uint64_t from_code = 0;
@@ -226,26 +220,28 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
   return finish_by_value(par, serial, from_code);
 }
 
-// The groupings of one order from from_code on, by value.
+// The groupings of one order from from_code on, by value, each window
+// written before the next is searched. Under a count limit the windows
+// are kept small, so that the first lines come soon.
 Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t serial,
                                       uint64_t from_code) {
   const SearchChoice& choice = context_.choice;
   Arrangement arrangement{par, serial};
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, arrangement, false);
-  const AnswerJudge& judge = *thread.judge;
+  std::vector<double> values = thread.judge->par();
+  double answer = thread.judge->answer();
+  bool drop_plain_repeats = thread.judge->exact_without_division();
   ValueLimits limits = choice.value;
-  if (context_.request.rand_flag) {
-    limits.formula_budget = std::min(limits.formula_budget, limits.formula_budget_every_order);
+  if (context_.sequence.limited()) {
+    uint64_t wanted = 16 * static_cast<uint64_t>(context_.sequence.count_left());
+    limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
-  std::optional<std::vector<FoundFormula>> found =
-      find_by_value(judge.par(), judge.answer(), from_code, judge.exact_without_division(), limits,
-                    choice.threads);
-  if (!found) {
-    GroupingTasks tasks(par, false, serial, from_code, UINT64_MAX, choice.roots_per_task);
-    return exhaustive().search(&tasks) ? Ended::kGaveWay : Ended::kStopped;
-  }
-  return write_found(&context_, *found, arrangement) ? Ended::kDone : Ended::kStopped;
+  bool done = find_by_value(values, answer, from_code, drop_plain_repeats, limits, choice.threads,
+                            [&](const std::vector<FoundFormula>& found) {
+                              return write_found(&context_, found, arrangement);
+                            });
+  return done ? Ended::kDone : Ended::kStopped;
 }
 
 }  // namespace

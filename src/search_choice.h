@@ -45,15 +45,12 @@ struct TableLimitsByValue {
 /// How far the value search may go.
 struct ValueLimits {
   TableLimitsByValue tables;
-  /// The most formulas the search may hold at once, found and on the way
-  /// (16 to 40 bytes each). Past it, the search gives way: answers are
-  /// then so many that the exhaustive search, which writes as it goes, is
-  /// the better one.
-  uint64_t formula_budget = uint64_t{1} << 26;
-  /// The same under -r, smaller: there answers that abound in one order
-  /// abound in the next ones too, and the sooner the search gives way, the
-  /// less time and memory it spends before the exhaustive search takes
-  /// them all.
+  /// The most formulas a window of the search of one order holds (16
+  /// bytes each); the window ends where they would pass it.
+  uint64_t window_formulas = uint64_t{1} << 23;
+  /// The most formulas the search of every order at once may hold: past
+  /// it, the orders go in windows, or with eight numbers the exhaustive
+  /// search takes them all.
   uint64_t formula_budget_every_order = uint64_t{1} << 22;
 };
 

@@ -88,6 +88,24 @@ struct PartSplit {
   Part right;
 };
 
+/// What a query lets through: orders that begin with a prefix, and row
+/// codes in a range. A split hands each of its parts a share of it.
+struct PartWindow {
+  OrderPrefix prefix;
+  CodeRange codes;
+
+  /// The shares of a split's two parts; nothing passes where the codes
+  /// of either are empty.
+  PartSplit<PartWindow> split(int left_count, int right_count) const {
+    CodeShares shares = split_codes(codes, left_count, right_count);
+    return {{prefix.head(left_count), shares.left}, {prefix.tail(left_count), shares.right}};
+  }
+  bool empty() const { return codes.empty(); }
+  bool admits(const PartFormula& formula, int count) const {
+    return codes.contains(formula.row_code) && prefix.begins(formula.order, count);
+  }
+};
+
 /// Thrown when the formulas held pass the budget.
 struct TooManyFormulas {};
 
@@ -129,23 +147,15 @@ struct RootPiece {
   uint32_t last;
 };
 
-/// A formula found with its value.
-struct Found {
-  PartFormula formula;
-  double value;
-};
+/// Where a query puts the formulas it finds, with their values. Below the
+/// root, the step above joins each as it comes, so that nothing is held on
+/// the way; the root's sink keeps only what the lines need.
+class FormulaSink {
+ public:
+  virtual void put(PartFormula formula, double value) = 0;
 
-/// Where a query below the root puts the formulas it finds, each counted
-/// against the budget, with their values for the step above to join them.
-/// The root's sink keeps only what the lines need.
-struct SideSink {
-  std::vector<Found>* found;
-  Held* held;
-
-  void put(PartFormula formula, double value) const {
-    found->push_back({formula, value});
-    held->add(1);
-  }
+ protected:
+  ~FormulaSink() = default;
 };
 
 template <typename Parts>
@@ -153,23 +163,22 @@ class Query {
  public:
   using Part = typename Parts::Part;
 
-  explicit Query(const Parts& parts)
-      : parts_(parts), found_(kMaxNumbers), scratch_(size_t{2} * kMaxNumbers) {}
+  explicit Query(const Parts& parts) : parts_(parts), scratch_(size_t{2} * kMaxNumbers) {}
 
   // The formulas of the part whose guarded value lies in [lo, hi] and
-  // whose order begins with the prefix.
-  template <typename Sink>
-  void find(Part part, ValueRange range, const Sink& sink, size_t depth = 0,
-            OrderPrefix prefix = {}) const {
+  // that the window lets through.
+  void find(Part part, ValueRange range, FormulaSink& sink, const PartWindow& window = {}) const {
     if (parts_.count(part) <= parts_.longest()) {
-      find_in_table(part, range, sink, prefix);
+      find_in_table(part, range, sink, window);
       return;
     }
-    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part) {
-      if (!parts_.may_begin(left, prefix)) return;
+    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
+      if (!parts_.may_begin(left, window.prefix)) return;
+      auto [l, r] = window.split(parts_.count(left), parts_.count(right));
+      if (l.empty() || r.empty()) return;
       for (int code = kAdd; code <= kDiv; ++code) {
         find_split(part, {left_part, static_cast<Operator>(code), 0, UINT32_MAX}, range, sink,
-                   depth, prefix);
+                   window);
       }
     });
   }
@@ -192,27 +201,30 @@ class Query {
     return pieces;
   }
 
-  // The formulas of the part in [lo, hi], their orders beginning with the
-  // prefix, made by one piece of its work.
-  template <typename Sink>
-  void find_split(Part part, RootPiece piece, ValueRange range, const Sink& sink, size_t depth = 0,
-                  OrderPrefix prefix = {}) const {
+  // The formulas of the part in [lo, hi] that the window lets through,
+  // made by one piece of its work.
+  void find_split(Part part, RootPiece piece, ValueRange range, FormulaSink& sink,
+                  const PartWindow& window = {}) const {
     auto [l, r] = parts_.split(part, piece.left_part);
     int left_count = parts_.count(l);
-    PrefixShares shares{prefix.head(left_count), prefix.tail(left_count)};
+    int right_count = parts_.count(r);
+    auto [left, right] = window.split(left_count, right_count);
+    if (left.empty() || right.empty()) return;
     if (fixes_left(l, r)) {
-      find_pairs(piece, l, Varying::kRight, r, range, sink, depth, shares);
+      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, window.codes});
     } else {
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, depth, {shares.right, shares.left});
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, window.codes});
     }
   }
 
  private:
-  // A prefix shared between the two parts of a split: as seen from
-  // find_pairs, the fixed part's share and the varying part's.
-  struct PrefixShares {
-    OrderPrefix left;
-    OrderPrefix right;
+  // A window shared between the two parts of a split: as seen from
+  // find_pairs, the fixed part's share, the varying part's, and the codes
+  // the joined formula must have.
+  struct WindowShares {
+    PartWindow fixed;
+    PartWindow varying;
+    CodeRange joined;
   };
 
   // Every value of a tabled part is tried in turn against the other part:
@@ -227,49 +239,54 @@ class Query {
 
   size_t size(Part part) const { return parts_.table(part).values.size(); }
 
-  template <typename Sink>
-  void find_in_table(Part part, ValueRange range, const Sink& sink, OrderPrefix prefix) const {
+  void find_in_table(Part part, ValueRange range, FormulaSink& sink,
+                     const PartWindow& window) const {
     const std::vector<double>& values = parts_.table(part).values;
     auto first = std::lower_bound(values.begin(), values.end(), range.lo);
     auto last = std::upper_bound(first, values.end(), range.hi);
-    expand_entries(part, first - values.begin(), last - values.begin(), sink, prefix);
+    expand_entries(part, first - values.begin(), last - values.begin(), sink, window);
   }
 
-  template <typename Sink>
-  void expand_entries(Part part, size_t first, size_t last, const Sink& sink,
-                      OrderPrefix prefix) const {
+  void expand_entries(Part part, size_t first, size_t last, FormulaSink& sink,
+                      const PartWindow& window) const {
     const std::vector<double>& values = parts_.table(part).values;
     int count = parts_.count(part);
     std::vector<PartFormula> formulas;
     for (size_t entry = first; entry < last; ++entry) {
       formulas.clear();
-      expand(part, static_cast<uint32_t>(entry), &formulas);
+      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes);
       for (PartFormula formula : formulas) {
-        if (prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
+        if (window.prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
       }
     }
   }
 
-  // Appends the formulas of a table entry, from its derivations: the two
-  // parts of each derivation are expanded into scratch kept per depth of
-  // the expansion, then joined.
-  void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, size_t depth = 0) const {
-    for_each_derivation(part, entry, [this, part, out, depth](Derivation derivation) {
+  // Appends the formulas of a table entry whose codes are in the range,
+  // from its derivations: the two parts of each derivation are expanded
+  // into scratch kept per depth of the expansion, then joined.
+  void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
+              size_t depth = 0) const {
+    for_each_derivation(part, entry, [this, part, out, codes, depth](Derivation derivation) {
       if (derivation.left_part == 0) {
-        out->push_back(parts_.leaf(part));
+        if (codes.contains(0)) out->push_back(parts_.leaf(part));
         return;
       }
       auto [l, r] = parts_.split(part, derivation.left_part);
+      int right_count = parts_.count(r);
+      CodeShares shares = split_codes(codes, parts_.count(l), right_count);
+      if (shares.empty()) return;
       std::vector<PartFormula>& lefts = scratch_[2 * depth];
       std::vector<PartFormula>& rights = scratch_[2 * depth + 1];
       lefts.clear();
-      expand(l, derivation.left, &lefts, depth + 1);
+      expand(l, derivation.left, &lefts, shares.left, depth + 1);
+      if (lefts.empty()) return;
       rights.clear();
-      expand(r, derivation.right, &rights, depth + 1);
-      int right_count = parts_.count(r);
+      expand(r, derivation.right, &rights, shares.right, depth + 1);
       for (PartFormula a : lefts) {
-        for (PartFormula b : rights)
-          out->push_back(join_formulas(a, derivation.op, b, right_count));
+        for (PartFormula b : rights) {
+          PartFormula joined = join_formulas(a, derivation.op, b, right_count);
+          if (codes.contains(joined.row_code)) out->push_back(joined);
+        }
       }
     });
   }
@@ -311,85 +328,121 @@ class Query {
     });
   }
 
+  // The formulas of the fixed part's value x joined with those the other
+  // part hands it, as they come: each pair is checked once more with the
+  // guarded operation, which the preimage leaves out.
+  class Joiner final : public FormulaSink {
+   public:
+    Joiner(const Query& query, Part fixed, int varying_count, Varying side, Operator op,
+           ValueRange range, FormulaSink& out, const WindowShares& shares)
+        : query_(query),
+          fixed_(fixed),
+          fixed_count_(query.parts_.count(fixed)),
+          varying_count_(varying_count),
+          right_(side == Varying::kRight),
+          op_(op),
+          range_(range),
+          out_(out),
+          shares_(shares) {}
+
+    // The fixed part's value to join next; its formulas are expanded when
+    // first needed.
+    void start(uint32_t entry, double x) {
+      entry_ = entry;
+      x_ = x;
+      expanded_ = false;
+    }
+    // The fixed formulas of the entry within the window, expanded now.
+    const std::vector<PartFormula>& fixed_formulas() {
+      if (!expanded_) {
+        fixed_formulas_.clear();
+        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes);
+        std::erase_if(fixed_formulas_, [this](const PartFormula& f) {
+          return !shares_.fixed.admits(f, fixed_count_);
+        });
+        expanded_ = true;
+      }
+      return fixed_formulas_;
+    }
+
+    void put(PartFormula y, double value) override {
+      DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
+      if (!r.result) return;
+      if (!(r.num >= range_.lo && r.num <= range_.hi)) {
+        throw std::logic_error("a preimage let a value through that misses its range");
+      }
+      for (PartFormula f : fixed_formulas()) {
+        PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_)
+                                    : join_formulas(y, op_, f, fixed_count_);
+        if (shares_.joined.contains(joined.row_code)) out_.put(joined, r.num);
+      }
+    }
+
+   private:
+    const Query& query_;
+    Part fixed_;
+    int fixed_count_;
+    int varying_count_;
+    bool right_;
+    Operator op_;
+    ValueRange range_;
+    FormulaSink& out_;
+    const WindowShares& shares_;
+    uint32_t entry_ = 0;
+    double x_ = 0;
+    bool expanded_ = false;
+    std::vector<PartFormula> fixed_formulas_;
+  };
+
   // For each value x of the fixed part, the other part is asked for the
-  // exact preimage of the range; each pair found is checked once more
-  // with the guarded operation, which the preimage leaves out.
-  template <typename Sink>
+  // exact preimage of the range, and what it finds is joined with x's
+  // formulas.
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
-                  const Sink& sink, size_t depth, PrefixShares shares) const {
+                  FormulaSink& sink, const WindowShares& shares) const {
     Operator op = piece.op;
     const std::vector<double>& values = parts_.table(fixed).values;
     bool tabled = parts_.count(varying) <= parts_.longest();
     SortedValues others{};
     if (tabled) others = parts_.table(varying).sorted();
-    std::vector<Found>& ys = found_[depth];
-    ys.clear();
-    std::vector<PartFormula> fixed_formulas;
-    bool expanded = false;
+    Joiner joiner(*this, fixed, parts_.count(varying), side, op, range, sink, shares);
     SearchHints hints;
-    bool right = side == Varying::kRight;
-    int fixed_count = parts_.count(fixed);
-    int varying_count = parts_.count(varying);
+    // Where the window bounds the fixed part's codes, most of its values
+    // have no formula in it: those are passed over before their search.
+    bool fixed_first = !shares.fixed.codes.whole();
     uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
     for (uint32_t entry = piece.first; entry < last; ++entry) {
       double x = values[entry];
-      sink.held->add(-static_cast<int64_t>(ys.size()));
-      ys.clear();
+      joiner.start(entry, x);
+      if (fixed_first && joiner.fixed_formulas().empty()) continue;
       if (tabled) {
         IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
         for (int k = 0; k < pre.count; ++k) {
-          expand_entries(varying, pre.first[k], pre.last[k], SideSink{&ys, sink.held},
-                         shares.right);
+          expand_entries(varying, pre.first[k], pre.last[k], joiner, shares.varying);
         }
       } else {
         Preimage pre = preimage(op, side, x, range.lo, range.hi);
-        for (int k = 0; k < pre.count; ++k) {
-          find(varying, pre.ranges[k], SideSink{&ys, sink.held}, depth + 1, shares.right);
-        }
-      }
-      expanded = false;
-      for (const Found& y : ys) {
-        DoubleResult r = right ? apply_operator(op, x, y.value) : apply_operator(op, y.value, x);
-        if (!r.result) continue;
-        if (!(r.num >= range.lo && r.num <= range.hi)) {
-          throw std::logic_error("a preimage let a value through that misses its range");
-        }
-        if (!expanded) {
-          fixed_formulas.clear();
-          expand(fixed, entry, &fixed_formulas);
-          std::erase_if(fixed_formulas, [&](const PartFormula& f) {
-            return !shares.left.begins(f.order, fixed_count);
-          });
-          expanded = true;
-        }
-        for (PartFormula f : fixed_formulas) {
-          sink.put(right ? join_formulas(f, op, y.formula, varying_count)
-                         : join_formulas(y.formula, op, f, fixed_count),
-                   r.num);
-        }
+        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], joiner, shares.varying);
       }
     }
-    sink.held->add(-static_cast<int64_t>(ys.size()));
   }
 
   const Parts& parts_;
-  // Scratch kept for the whole query, so that it grows once: the formulas
-  // of the other part, one list per depth of the query, and two lists per
-  // depth of an expansion. Neither depth reaches the count of numbers.
-  mutable std::vector<std::vector<Found>> found_;
+  // Scratch kept for the whole query, so that it grows once: two lists per
+  // depth of an expansion, which never reaches the count of numbers.
   mutable std::vector<std::vector<PartFormula>> scratch_;
 };
 
 /// The root query over the whole of the numbers for one value, its orders
-/// beginning with the prefix, shared out among threads in pieces; each thread's formulas go through
-/// the sink that make_sink(&formulas, &held) gives it, and come out merged in their own order.
-/// Nothing when they pass the budget. With reserve, each thread's list has room for that many
-/// formulas ahead.
+/// beginning with the prefix, shared out among threads in pieces. Each
+/// thread's formulas go through the sink that make_sink(worker, &formulas,
+/// &held) gives it, whose codes() bound the row codes of the pieces it is
+/// yet to take. Each thread's list comes back as it stands; nothing when
+/// the formulas held pass the budget. With reserve, each list has room for
+/// that many formulas ahead.
 template <typename Formula, typename Parts, typename MakeSink>
-std::optional<std::vector<Formula>> query_root(const Parts& parts, typename Parts::Part whole,
-                                               double answer, uint64_t budget, int threads,
-                                               size_t reserve, MakeSink make_sink,
-                                               OrderPrefix prefix = {}) {
+std::optional<std::vector<std::vector<Formula>>> query_root(
+    const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}) {
   struct Worker {
     Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t budget)
         : query(parts), held(held, budget) {}
@@ -418,25 +471,63 @@ std::optional<std::vector<Formula>> query_root(const Parts& parts, typename Part
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
       Worker& worker = *workers[w];
-      worker.query.find_split(whole, pieces[p], {answer, answer},
-                              make_sink(&worker.formulas, &worker.held), 0, prefix);
+      auto sink = make_sink(w, &worker.formulas, &worker.held);
+      worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
+                              PartWindow{prefix, sink.codes()});
     });
   } catch (const TooManyFormulas&) {
     return std::nullopt;
   }
-  // Each thread's list sorted on the threads, then merged.
-  parallel_for(threads, workers.size(), [&workers](uint64_t w, int) {
-    std::vector<Formula>& formulas = workers[w]->formulas;
-    std::sort(formulas.begin(), formulas.end());
-  });
-  std::vector<Formula> all = std::move(workers[0]->formulas);
-  std::vector<Formula> both;
-  for (size_t w = 1; w < workers.size(); ++w) {
-    std::vector<Formula>& more = workers[w]->formulas;
-    both.resize(all.size() + more.size());
-    std::merge(all.begin(), all.end(), more.begin(), more.end(), both.begin());
-    all.swap(both);
-    more = {};
+  std::vector<std::vector<Formula>> lists;
+  for (auto& worker : workers) lists.push_back(std::move(worker->formulas));
+  return lists;
+}
+
+/// The formulas of every list in one, sorted, the work shared among
+/// threads: each list sorted on its own, then the merged whole cut at the
+/// same keys in every list, each cut merged apart. The lists are emptied.
+template <typename Formula>
+std::vector<Formula> sorted_together(std::vector<std::vector<Formula>>* lists, int threads) {
+  threads = std::max(threads, 1);
+  parallel_for(threads, lists->size(),
+               [lists](uint64_t l, int) { std::sort((*lists)[l].begin(), (*lists)[l].end()); });
+  std::erase_if(*lists, [](const std::vector<Formula>& list) { return list.empty(); });
+  if (lists->empty()) return {};
+  if (lists->size() == 1) return std::move((*lists)[0]);
+  size_t total = 0;
+  const std::vector<Formula>* longest = &(*lists)[0];
+  for (const std::vector<Formula>& list : *lists) {
+    total += list.size();
+    if (list.size() > longest->size()) longest = &list;
   }
+  std::vector<Formula> all(total);
+  // Cut p begins at the p-th of `cuts` evenly spaced keys of the longest list.
+  size_t cuts = std::min<size_t>(4 * static_cast<size_t>(threads), longest->size());
+  auto begin_of = [&](size_t cut, const std::vector<Formula>& list) -> size_t {
+    if (cut == 0) return 0;
+    if (cut == cuts) return list.size();
+    const Formula& key = (*longest)[cut * longest->size() / cuts];
+    return std::lower_bound(list.begin(), list.end(), key) - list.begin();
+  };
+  parallel_for(threads, cuts, [&](uint64_t cut, int) {
+    size_t at = 0;
+    std::vector<std::pair<const Formula*, const Formula*>> runs;
+    for (const std::vector<Formula>& list : *lists) {
+      size_t first = begin_of(cut, list);
+      at += first;
+      runs.push_back({list.data() + first, list.data() + begin_of(cut + 1, list)});
+    }
+    // A few runs a cut: the least head is found by looking at each.
+    for (;;) {
+      size_t least = runs.size();
+      for (size_t r = 0; r < runs.size(); ++r) {
+        if (runs[r].first == runs[r].second) continue;
+        if (least == runs.size() || *runs[r].first < *runs[least].first) least = r;
+      }
+      if (least == runs.size()) break;
+      all[at++] = *runs[least].first++;
+    }
+  });
+  lists->clear();
   return all;
 }

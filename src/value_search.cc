@@ -1,6 +1,7 @@
 #include "value_search.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "address_space.h"
 #include "span_tables.h"
@@ -38,44 +39,122 @@ struct SpanParts {
   bool may_begin(Span, OrderPrefix) const { return true; }  // one order
 };
 
-// The root's formulas, kept in the smallest form, since answers can number
-// millions; those that surely repeat an earlier line are dropped at once.
-struct RootSink {
-  std::vector<FoundFormula>* formulas;
-  Held* held;
-  uint64_t from_code;
-  int n;
-  bool drop_plain_repeats;
+// The end of a window, shared by the threads: each lowers its own, and
+// the lowest row code among them bounds the pieces every thread takes.
+struct WindowEnd {
+  std::atomic<uint64_t> code;
 
-  void put(PartFormula formula, double) const {
-    if (formula.row_code < from_code) return;
-    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
-    formulas->push_back({formula.row_code, formula.ope_index});
-    held->add(1);
+  void lower(uint64_t to) {
+    uint64_t now = code.load(std::memory_order_relaxed);
+    while (to < now && !code.compare_exchange_weak(now, to, std::memory_order_relaxed)) {
+    }
   }
 };
 
+// The root's formulas from `first` on, kept in the smallest form, since
+// answers can number millions; those that surely repeat an earlier line
+// are dropped at once. A thread whose list reaches its share keeps the
+// lower half, and its window ends at the last one kept.
+struct RootSink final : FormulaSink {
+  std::vector<FoundFormula>* formulas;
+  FoundFormula* last;
+  Held* held;
+  WindowEnd* end;
+  FoundFormula first;
+  size_t share;
+  int n;
+  bool drop_plain_repeats;
+
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, Held* held, WindowEnd* end,
+           FoundFormula first, size_t share, int n, bool drop_plain_repeats)
+      : formulas(formulas),
+        last(last),
+        held(held),
+        end(end),
+        first(first),
+        share(share),
+        n(n),
+        drop_plain_repeats(drop_plain_repeats) {}
+
+  void put(PartFormula formula, double) override {
+    FoundFormula found{formula.row_code, formula.ope_index};
+    if (found < first || *last < found) return;
+    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
+    formulas->push_back(found);
+    held->add(1);
+    if (formulas->size() >= share) keep_lower_half();
+  }
+  CodeRange codes() const {
+    return {first.row_code, std::min(last->row_code, end->code.load(std::memory_order_relaxed))};
+  }
+
+  // The window ends before the grouping of the middle formula, unless
+  // that grouping alone fills the lower half.
+  void keep_lower_half() {
+    auto begin = formulas->begin();
+    auto middle = begin + static_cast<std::ptrdiff_t>(formulas->size() / 2);
+    std::nth_element(begin, middle, formulas->end());
+    uint64_t code = middle->row_code;
+    auto before = std::partition(begin, middle + 1,
+                                 [code](const FoundFormula& f) { return f.row_code < code; });
+    auto kept_end = before != begin ? before : middle + 1;
+    *last = before != begin ? FoundFormula{code - 1, UINT64_MAX} : *middle;
+    held->add(-static_cast<int64_t>(formulas->end() - kept_end));
+    formulas->erase(kept_end, formulas->end());
+    end->lower(last->row_code);
+  }
+};
+
+// The formula after the last of a window.
+FoundFormula after(FoundFormula last) {
+  if (last.ope_index == UINT64_MAX) return {last.row_code + 1, 0};
+  return {last.row_code, last.ope_index + 1};
+}
+
 }  // namespace
 
-std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
-                                                       double answer, uint64_t from_code,
-                                                       bool drop_plain_repeats,
-                                                       const ValueLimits& limits, int threads) {
+bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
+                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   const WriteWindow& write) {
   int n = static_cast<int>(par.size());
   threads = std::max(threads, 1);
   SpanTables tables(par);
   grow_tables(&tables, n, limits.tables, threads);
-  // Room for as many formulas as n numbers have operator rows under four
-  // groupings, within the budget, so that the answers of a long input are
-  // seldom copied as they grow: address space only, until filled, unless a
-  // limit counts it.
-  size_t reserve = 0;
-  if (!address_space_limited()) {
-    reserve = std::min(limits.formula_budget, 4 * operator_rows(n)) / threads;
+  size_t share = std::max<uint64_t>(2, limits.window_formulas / threads);
+  // Room for a full share, so that a list is not copied as it grows:
+  // address space only, until filled, unless a limit counts it.
+  size_t reserve = address_space_limited() ? 0 : share;
+  uint64_t last_code = last_row_code(n);
+  FoundFormula first{from_code, 0};
+  // Row codes a window spans: unbounded at first, then as many as the
+  // window before filled, or more where it held few.
+  uint64_t width = UINT64_MAX;
+  while (first.row_code <= last_code) {
+    uint64_t most_code = first.row_code + std::min(width, last_code - first.row_code);
+    WindowEnd end{most_code};
+    std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
+    // The lists are bounded by their shares, not by a budget.
+    std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
+        SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
+        [&](int w, std::vector<FoundFormula>* formulas, Held* held) {
+          return RootSink{formulas, &lasts[w], held, &end, first, share, n, drop_plain_repeats};
+        });
+    FoundFormula last = {most_code, UINT64_MAX};
+    for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);
+    size_t kept = 0;
+    for (std::vector<FoundFormula>& list : found) {
+      std::erase_if(list, [last](const FoundFormula& f) { return last < f; });
+      kept += list.size();
+    }
+    if (!write(sorted_together(&found, threads))) return false;
+    if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
+    if (last < FoundFormula{most_code, UINT64_MAX}) {
+      width = last.row_code - first.row_code + 1;
+    } else {
+      uint64_t grow = kept < share * threads / 4 ? 4 : 2;
+      width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
+    }
+    first = after(last);
   }
-  return query_root<FoundFormula>(
-      SpanParts{tables}, Span{0, n}, answer, limits.formula_budget, threads, reserve,
-      [&](std::vector<FoundFormula>* formulas, Held* held) {
-        return RootSink{formulas, held, from_code, n, drop_plain_repeats};
-      });
+  return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,14 +19,18 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
+/// Takes the formulas of one window, sorted; false when the search must
+/// stop.
+using WriteWindow = std::function<bool(const std::vector<FoundFormula>&)>;
 
 /// Every formula of the numbers par whose guarded value equals answer and
-/// whose row code is at least from_code, in the search's order; nothing
-/// when they are more than the limits let it hold. With
-/// drop_plain_repeats, those that write no division and do not lean left
-/// are left out: where no value can round they repeat an earlier formula.
-/// The work is shared among threads.
-std::optional<std::vector<FoundFormula>> find_by_value(const std::vector<double>& par,
-                                                       double answer, uint64_t from_code,
-                                                       bool drop_plain_repeats,
-                                                       const ValueLimits& limits, int threads = 1);
+/// whose row code is at least from_code, handed to write in windows of the
+/// search's order: each window holds at most limits.window_formulas
+/// (a grouping's formulas may be cut between two), and every formula falls
+/// in exactly one. With drop_plain_repeats, those that write no division
+/// and do not lean left are left out: where no value can round they repeat
+/// an earlier formula. The work is shared among threads. False when write
+/// stopped it.
+bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
+                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   const WriteWindow& write);

@@ -86,8 +86,8 @@ TEST(Threads, CountLimitsStopMidGroupingAndMidArrangement) {
 }
 
 // The value search, its switch from the exhaustive one under a count limit
-// and its way back when answers are too many, with every thread count.
-TEST(Threads, ValueSearchSwitchesAndGivesWayAlike) {
+// and its windows of a few formulas, with every thread count.
+TEST(Threads, ValueSearchSwitchesAndWindowsAlike) {
   Numbers nums = {8, 2, 2, 4, 1};
   Lines all = reference_run_lines(nums, 4, false, false, -1);
   for (int threads : kThreadCounts) {
@@ -102,7 +102,7 @@ TEST(Threads, ValueSearchSwitchesAndGivesWayAlike) {
       }
     }
     SearchChoice crowded = shared_finely(threads, SearchChoice::Path::kValue);
-    crowded.value.formula_budget = 5;
+    crowded.value.window_formulas = 5;
     EXPECT_EQ(fast_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1, {}, crowded),
               reference_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1));
     EXPECT_EQ(fast_run_lines(nums, 4, false, false, -1, {}, crowded), all);

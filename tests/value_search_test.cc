@@ -89,25 +89,70 @@ TEST_P(ValueDifferential, SameLinesAsThePlainSearch) {
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueDifferential, testing::Range(0, 60));
 
-// Where answers are more than the value search may hold, the exhaustive
-// search takes the arrangement from the same grouping on, with the same
-// record of printed lines.
-TEST(ValueSearch, GivesWayToTheExhaustiveSearchWhenAnswersAreTooMany) {
-  SearchChoice choice = by_value(0);
-  choice.value.formula_budget = 5;
+// Windows of a few formulas each: every formula in exactly one, written
+// in order, with the record of printed lines and the count carried from
+// window to window, and count limits that stop inside a window or at its
+// end.
+TEST(ValueSearch, WindowsAsThePlainSearch) {
   const Case cases[] = {
       {{0, 0, 0, 0, 0}, 0, false, false, -1},
+      {{0, -3, 0, 3, -1}, 0, false, false, -1},
       {{1, 1, 1, 1, 1, 1}, 1, false, true, -1},
-      {{8, 2, 2, 4, 1}, 4, false, false, 17},
+      {{8, 2, 2, 4, 1}, 4, false, false, -1},
+      {{1, 49, 49, 3, 3}, 1, false, false, -1},
+      {{-2, 6, -2, 6, 3, 1}, 2, false, true, -1},
+      {{9007199254740993, 9007199254740992, 1, -1, 3}, 1, false, false, -1},
       {{2, 3}, 6, false, false, -1},
   };
-  for (const Case& c : cases) expect_same_as_plain(c, choice);
-  // Switched to by value under a count limit, and then back.
+  for (const Case& c : cases) {
+    Lines all = reference_run_lines(c.nums, c.ans, false, c.com_flag, -1);
+    for (uint64_t window : {1, 2, 3, 7, 40}) {
+      SearchChoice choice = by_value(0);
+      choice.value.window_formulas = window;
+      SCOPED_TRACE("window of " + std::to_string(window));
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, -1, {}, choice), all);
+      for (size_t limit = 1; limit <= std::min<size_t>(all.size(), 12); ++limit) {
+        EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, static_cast<int64_t>(limit), {},
+                                 choice),
+                  Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
+      }
+    }
+  }
+}
+
+// Generated cases of 3 to 7 numbers in windows of a few formulas, at the
+// smallest and largest tables.
+class ValueWindows : public testing::TestWithParam<int> {};
+
+TEST_P(ValueWindows, SameLinesAsThePlainSearch) {
+  std::mt19937_64 random(GetParam() + 7000);
+  int n = 3 + GetParam() % 5;
+  Case c = generate(random, n, false);
+  if (n == 7 && c.max_count < 0) c.max_count = 300;
+  Lines expected = reference_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count);
+  for (int longest : {(n + 1) / 2, n - 1}) {
+    SearchChoice choice = by_value(longest);
+    choice.value.window_formulas = 1 + GetParam() % 9;
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " + std::to_string(longest));
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, choice), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, ValueWindows, testing::Range(0, 40));
+
+// By cost, under a count limit, the exhaustive search hands over to the
+// value search, whose windows hold a few formulas.
+TEST(ValueSearch, WindowsAfterTheExhaustiveSearch) {
   SearchChoice hybrid;
   hybrid.value_from_count = 3;
   hybrid.exhaustive_budget = 512;
-  hybrid.value.formula_budget = 5;
-  for (const Case& c : cases) expect_same_as_plain({c.nums, c.ans, false, false, 1000}, hybrid);
+  hybrid.value.window_formulas = 3;
+  const Case cases[] = {
+      {{0, 0, 0, 0, 0}, 0, false, false, 1000},
+      {{8, 2, 2, 4, 1}, 4, false, false, 1000},
+      {{8, 2, 2, 4, 1}, 4, false, false, 17},
+  };
+  for (const Case& c : cases) expect_same_as_plain(c, hybrid);
 }
 
 // Beyond the plain search's reach, against the exhaustive search.
@@ -123,6 +168,10 @@ TEST_P(ValueAgainstExhaustive, SameLines) {
     EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, by_value(longest)),
               expected);
   }
+  // In windows of a few hundred formulas.
+  SearchChoice windows = by_value((n + 1) / 2);
+  windows.value.window_formulas = 200;
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, windows), expected);
   EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {},
                            by_value((n + 1) / 2, false)),
             expected);
@@ -162,8 +211,7 @@ TEST(ValueSearch, SwitchFromExhaustiveKeepsLinesAndCount) {
 // Under -r each order goes by value from value_from_count on: the same
 // lines as the exhaustive search, through count limits that stop inside an
 // order and between orders, an exhaustive budget spent in the first order
-// or orders later, and a formula budget that sends every later order back
-// to the exhaustive search.
+// or orders later, and windows of a few formulas.
 TEST(ValueSearch, EveryOrderByValueAsTheExhaustiveSearch) {
   const Numbers nums = {1, 1, 1, 1, 1, 1, 2, 3};  // 56 orders
   const int64_t ans = 40;
@@ -174,16 +222,17 @@ TEST(ValueSearch, EveryOrderByValueAsTheExhaustiveSearch) {
   EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, per_order), all);
   struct Budgets {
     uint64_t exhaustive;
-    uint64_t formulas;
+    uint64_t window;
   };
   // Eight numbers have 16,384 operator rows a grouping and 429 groupings.
-  for (Budgets budgets : {Budgets{1, 1 << 26}, Budgets{uint64_t{16384} * 500, 1 << 26},
-                          Budgets{uint64_t{16384} * 429 * 3, 1 << 26}, Budgets{1, 3}}) {
+  for (Budgets budgets :
+       {Budgets{1, 1 << 26}, Budgets{uint64_t{16384} * 500, 1 << 26},
+        Budgets{uint64_t{16384} * 429 * 3, 1 << 26}, Budgets{1, 3}, Budgets{1, 1}}) {
     per_order.exhaustive_budget = budgets.exhaustive;
-    per_order.value.formula_budget = budgets.formulas;
+    per_order.value.window_formulas = budgets.window;
     for (int64_t limit : {1, 7, 20, 21, 200, 380, 1000}) {
       SCOPED_TRACE("budgets " + std::to_string(budgets.exhaustive) + " and " +
-                   std::to_string(budgets.formulas) + ", limit " + std::to_string(limit));
+                   std::to_string(budgets.window) + ", limit " + std::to_string(limit));
       Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
       EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, per_order), expected);
     }
