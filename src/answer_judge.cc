@@ -50,8 +50,18 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
     if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
       return false;
     }
-    DoubleResult value = first_written_alike(grouping.tree, ope_index, par_, &first_);
-    if (!same_grouping(first_, grouping.tree)) {
+    // Where no division has a product or quotient for its divisor, the
+    // first grouping written alike leans left throughout, so it is not
+    // this one, and its value is the text read leaning left.
+    bool first_elsewhere = true;
+    DoubleResult value;
+    if (!divides_a_chain(grouping.lean, ope_index)) {
+      value = leaning_value(grouping.tree, ope_index, par_);
+    } else {
+      value = first_written_alike(grouping.tree, ope_index, par_, &first_);
+      first_elsewhere = !same_grouping(first_, grouping.tree);
+    }
+    if (first_elsewhere) {
       if (value.result && value.num == answer_) return false;
       recorded = true;
       key = formula_key(grouping.keys, ope_index);

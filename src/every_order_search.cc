@@ -21,8 +21,8 @@ struct MultisetParts {
     tables.numbers().for_each_split(
         id, [&](uint32_t left, uint32_t right) { visit(left, left, right); });
   }
-  PartFormula leaf(uint32_t id) const {
-    return number_formula(static_cast<uint64_t>(tables.numbers().rank_of_number(id)));
+  PartFormula leaf(uint32_t id, double value) const {
+    return number_formula(static_cast<uint64_t>(tables.numbers().rank_of_number(id)), value);
   }
   // The first numbers of an order are the left part's, or all of the left
   // part's numbers are among them.
@@ -58,7 +58,7 @@ struct OrderSink final : FormulaSink {
 
   void put(PartFormula formula, double) override {
     if (formula.order < first_order || formula.order > last_order) return;
-    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
+    if (drop_plain_repeats && surely_repeats(formula, n)) return;
     formulas->push_back({formula.order, formula.row_code, formula.ope_index});
     held->add(1);
   }

@@ -128,11 +128,13 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
   if (up) {
     first = first_true(domain, guess_key(inverse_guess(op, side, x, lo), domain),
                        [&](uint64_t k) { return step(k) >= lo; });
-    end = first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) > hi; });
+    end =
+        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) > hi; });
   } else {
     first = first_true(domain, guess_key(inverse_guess(op, side, x, hi), domain),
                        [&](uint64_t k) { return step(k) <= hi; });
-    end = first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
+    end =
+        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
   }
   if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
 }

@@ -30,7 +30,7 @@ struct SortedValues {
   const double* values;
   size_t size;
   size_t zeros_begin;  ///< the first entry not below zero
-  size_t zeros_end;  ///< the first entry above zero
+  size_t zeros_end;    ///< the first entry above zero
 };
 
 /// Index ranges [first, last) of sorted values.

@@ -52,8 +52,8 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   if (!write_line(console, "\nCalculation started ****************")) {
     return report_lost_output(console);
   }
-  SearchRequest request{line.nums, options.rand_flag, line.ans, options.com_flag,
-                        options.max_count, {}};
+  SearchRequest request{line.nums,        options.rand_flag, line.ans,
+                        options.com_flag, options.max_count, {}};
   request.choice.threads = thread_count();
   search(request, [console](std::string_view lines) { return write_text(console, lines); });
   if (output_lost(console)) return report_lost_output(console);

@@ -47,7 +47,7 @@ struct ValueLimits {
   TableLimitsByValue tables;
   /// The most formulas a window of the search of one order holds (16
   /// bytes each); the window ends where they would pass it.
-  uint64_t window_formulas = uint64_t{1} << 23;
+  uint64_t window_formulas = uint64_t{1} << 24;
   /// The most formulas the search of every order at once may hold: past
   /// it, the orders go in windows, or with eight numbers the exhaustive
   /// search takes them all.

@@ -10,7 +10,8 @@ double distinct_values(const SpanTables& tables, int lo, int count) {
   if (count <= tables.longest()) return static_cast<double>(tables.table(lo, count).values.size());
   double candidates = 0;
   for (int left = 1; left < count; ++left) {
-    candidates += 4.0 * distinct_values(tables, lo, left) * distinct_values(tables, lo + left, count - left);
+    candidates +=
+        4.0 * distinct_values(tables, lo, left) * distinct_values(tables, lo + left, count - left);
   }
   return candidates / 2;
 }
@@ -68,4 +69,3 @@ void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits, in
     tables->grow(tables->candidates(tables->longest() + 1) <= limits.derivation_budget, threads);
   }
 }
-

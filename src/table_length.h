@@ -9,7 +9,6 @@
 #include "search_choice.h"
 #include "span_tables.h"
 
-
 /// Builds the tables of the spans of n numbers, up to the length chosen,
 /// on up to threads threads.
 void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits, int threads = 1);

@@ -11,7 +11,7 @@
 //   const ValueTable& table(Part) const;
 //   void for_each_split(Part, visit) const;   visit(left_part, left, right)
 //   PartSplit<Part> split(Part, uint32_t left_part) const;
-//   PartFormula leaf(Part) const;   the formula of a single number
+//   PartFormula leaf(Part, double value) const;   the formula of a single number
 //   bool may_begin(Part, OrderPrefix) const;   whether a left part's orders
 //                                   may begin an order with the prefix
 #pragma once
@@ -36,27 +36,47 @@
 /// A formula over a part: its grouping's first row code and its operator
 /// row, both over the part's own gaps; its order of the numbers (their
 /// ranks, kRankBits each, the first most significant; 0 over a span, whose
-/// order is fixed); the operator at its top (kNumber for a number) and
-/// whether it leans left throughout (written_alike.h).
+/// order is fixed); the operator at its top (kNumber for a number); whether
+/// it leans left throughout, whether every step of it gives an integer
+/// exactly, and whether it divides by a product or quotient somewhere
+/// (written_alike.h).
 struct PartFormula {
   uint64_t row_code;
   uint64_t ope_index;
   uint64_t order;
   int8_t top;
   bool leans;
+  bool exact;
+  bool divides_chain;
 };
 
-/// A single number of the given rank.
-inline PartFormula number_formula(uint64_t rank) { return {0, 0, rank, kNumber, true}; }
+/// A single number of the given rank and value.
+inline PartFormula number_formula(uint64_t rank, double value) {
+  return {0, 0, rank, kNumber, true, exact_integer(value), false};
+}
 
 /// The formula whose root joins two parts with op; the right one has
-/// right_count numbers.
-inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula right,
-                                 int right_count) {
+/// right_count numbers, and exact_step tells whether the step gave an
+/// integer exactly.
+inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula right, int right_count,
+                                 bool exact_step) {
   return {join_row_codes(left.row_code, right.row_code, right_count),
           join_rows(left.ope_index, op, right.ope_index, row_count_of_gaps(right_count - 1)),
-          left.order << (kRankBits * right_count) | right.order, static_cast<int8_t>(op),
-          left.leans && right.leans && leans_over(op, right.top)};
+          left.order << (kRankBits * right_count) | right.order,
+          static_cast<int8_t>(op),
+          left.leans && right.leans && leans_over(op, right.top),
+          left.exact && right.exact && exact_step,
+          left.divides_chain || right.divides_chain || divides_chain(op, right.top)};
+}
+
+/// Where no sum, difference or product of the numbers can round, whether a
+/// formula that does not lean left surely repeats the first grouping
+/// written alike, which is then an answer too: always without divisions;
+/// with them, where every step gives an integer exactly and no division
+/// has a product or quotient as its divisor (written_alike.h).
+inline bool surely_repeats(const PartFormula& formula, int n) {
+  if (formula.leans) return false;
+  return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
 }
 
 /// The ranks a part's orders must begin with, packed as orders are; one of
@@ -266,9 +286,10 @@ class Query {
   // into scratch kept per depth of the expansion, then joined.
   void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
               size_t depth = 0) const {
-    for_each_derivation(part, entry, [this, part, out, codes, depth](Derivation derivation) {
+    double value = parts_.table(part).values[entry];
+    for_each_derivation(part, entry, [this, part, out, codes, depth, value](Derivation derivation) {
       if (derivation.left_part == 0) {
-        if (codes.contains(0)) out->push_back(parts_.leaf(part));
+        if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
         return;
       }
       auto [l, r] = parts_.split(part, derivation.left_part);
@@ -282,9 +303,11 @@ class Query {
       if (lefts.empty()) return;
       rights.clear();
       expand(r, derivation.right, &rights, shares.right, depth + 1);
+      bool exact = exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
+                                      parts_.table(r).values[derivation.right], value);
       for (PartFormula a : lefts) {
         for (PartFormula b : rights) {
-          PartFormula joined = join_formulas(a, derivation.op, b, right_count);
+          PartFormula joined = join_formulas(a, derivation.op, b, right_count, exact);
           if (codes.contains(joined.row_code)) out->push_back(joined);
         }
       }
@@ -371,9 +394,11 @@ class Query {
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }
+      bool exact = right_ ? exact_integer_step(op_, x_, value, r.num)
+                          : exact_integer_step(op_, value, x_, r.num);
       for (PartFormula f : fixed_formulas()) {
-        PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_)
-                                    : join_formulas(y, op_, f, fixed_count_);
+        PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_, exact)
+                                    : join_formulas(y, op_, f, fixed_count_, exact);
         if (shares_.joined.contains(joined.row_code)) out_.put(joined, r.num);
       }
     }

@@ -35,7 +35,7 @@ struct SpanParts {
       visit(static_cast<uint32_t>(left), l, r);
     }
   }
-  PartFormula leaf(Span) const { return number_formula(0); }
+  PartFormula leaf(Span, double value) const { return number_formula(0, value); }
   bool may_begin(Span, OrderPrefix) const { return true; }  // one order
 };
 
@@ -79,7 +79,7 @@ struct RootSink final : FormulaSink {
   void put(PartFormula formula, double) override {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
-    if (drop_plain_repeats && !formula.leans && !has_division(formula.ope_index, n)) return;
+    if (drop_plain_repeats && surely_repeats(formula, n)) return;
     formulas->push_back(found);
     held->add(1);
     if (formulas->size() >= share) keep_lower_half();

@@ -1,6 +1,8 @@
 #include "written_alike.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "bit_layouts.h"
 #include "formula.h"
@@ -175,6 +177,69 @@ struct Builder {
   }
 };
 
+// The text's value read with every level leaning left: the operands of a
+// level of parentheses gathered left to right, products and quotients
+// taken first, then sums and differences.
+struct LeaningReader {
+  const Tree& tree;
+  uint64_t ope_index;
+  int n;
+  const std::vector<double>& par;
+
+  struct Level {
+    DoubleResult operands[kMaxNumbers];
+    Operator ops[kMaxNumbers];
+    int count = 0;
+  };
+
+  Operator op_of(const TreeNode& node) const {
+    return operator_of_gap(ope_index, gap_of(tree, node), n);
+  }
+  int producer(int index) const {
+    const TreeNode& node = tree.nodes[index];
+    return node.left < 0 ? kNumber : op_of(node);
+  }
+
+  static DoubleResult step(Operator op, DoubleResult a, DoubleResult b) {
+    if (!a.result || !b.result) return {0.0, false};
+    return apply_operator(op, a.num, b.num);
+  }
+
+  void gather(int index, bool top, Level* level) const {
+    const TreeNode& node = tree.nodes[index];
+    if (node.left < 0 || !top) {
+      level->operands[level->count++] =
+          node.left < 0 ? DoubleResult{par[node.lo], true} : value(index);
+      return;
+    }
+    Operator op = op_of(node);
+    gather(node.left, !encloses_left(op, producer(node.left)), level);
+    level->ops[level->count - 1] = op;
+    gather(node.right, !encloses_right(op, producer(node.right)), level);
+  }
+
+  DoubleResult value(int index) const {
+    Level level;
+    gather(index, true, &level);
+    DoubleResult sum{0.0, false};
+    Operator sum_op = kAdd;
+    bool summing = false;
+    DoubleResult term = level.operands[0];
+    for (int i = 0; i + 1 < level.count; ++i) {
+      Operator op = level.ops[i];
+      if (!addition_or_subtraction(op)) {
+        term = step(op, term, level.operands[i + 1]);
+        continue;
+      }
+      sum = summing ? step(sum_op, sum, term) : term;
+      summing = true;
+      sum_op = op;
+      term = level.operands[i + 1];
+    }
+    return summing ? step(sum_op, sum, term) : term;
+  }
+};
+
 bool same_below(const Tree& a, int ia, const Tree& b, int ib) {
   const TreeNode& x = a.nodes[ia];
   const TreeNode& y = b.nodes[ib];
@@ -222,3 +287,29 @@ bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
 }
 
 bool same_grouping(const Tree& a, const Tree& b) { return same_below(a, a.root, b, b.root); }
+
+bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index) {
+  for (const LeanPlan::Place& place : plan.places) {
+    if (divides_chain(operator_of_gap(ope_index, place.gap, plan.n),
+                      operator_of_gap(ope_index, place.right_gap, plan.n))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
+  return LeaningReader{tree, ope_index, leaf_count(tree), par}.value(tree.root);
+}
+
+bool exact_integer(double value) {
+  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
+  return std::fabs(value) < kExactBound && std::trunc(value) == value;
+}
+
+bool exact_integer_step(Operator op, double left, double right, double result) {
+  if (!exact_integer(result)) return false;
+  // Integers below 2^53 add, subtract and multiply exactly to an integer
+  // below it; a quotient is exact when the product back leaves nothing.
+  return op != kDiv || std::fma(result, right, -left) == 0;
+}

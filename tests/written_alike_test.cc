@@ -52,8 +52,67 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
           ASSERT_EQ(leaning, first == g) << text;
           ASSERT_EQ(tree_value(trees[g], ope_index, values).num, value.num) << text;
         }
+        // Where no divisor is a product or quotient, the first leans left
+        // and its value is the text read leaning left.
+        if (!divides_a_chain(lean_plan(trees[g]), ope_index)) {
+          ASSERT_EQ(leaning, first == g) << text;
+          DoubleResult read = leaning_value(trees[g], ope_index, values);
+          ASSERT_EQ(read.result, value.result) << text;
+          if (value.result) {
+            ASSERT_EQ(read.num, value.num) << text;
+          }
+        }
       }
     }
+  }
+}
+
+// Whether every step of the tree's formula gives an integer exactly.
+bool every_step_exact(const Tree& tree, int index, uint64_t ope_index,
+                      const std::vector<double>& values, double* value) {
+  const TreeNode& node = tree.nodes[index];
+  int n = leaf_count(tree);
+  if (node.left < 0) {
+    *value = values[node.lo];
+    return exact_integer(*value);
+  }
+  double left = 0;
+  double right = 0;
+  bool exact = every_step_exact(tree, node.left, ope_index, values, &left);
+  exact = every_step_exact(tree, node.right, ope_index, values, &right) && exact;
+  Operator op = operator_of_gap(ope_index, gap_of(tree, node), n);
+  DoubleResult result = apply_operator(op, left, right);
+  *value = result.num;
+  return exact && result.result && exact_integer_step(op, left, right, result.num);
+}
+
+// Where every step gives an integer exactly and no divisor is a product or
+// quotient, the first grouping written alike gives the same value: the
+// search drops such formulas that do not lean left as repeats. Numbers
+// with many exact quotients among them, every grouping and operator row.
+TEST(WrittenAlike, ExactIntegerStepsGiveTheFirstItsValue) {
+  for (const std::vector<double>& values :
+       {std::vector<double>{12, 6, 3, 2, 1, 4}, std::vector<double>{8, 4, 2, 2, 16},
+        std::vector<double>{-6, 3, -2, 6, 3, 1}, std::vector<double>{9, 3, 3, 27, 1}}) {
+    int n = static_cast<int>(values.size());
+    std::vector<int> row = first_grouping_row(n);
+    int checked = 0;
+    do {
+      Tree tree = tree_of_row(row, n);
+      LeanPlan plan = lean_plan(tree);
+      for (uint64_t ope_index = 0; ope_index < operator_rows(n); ++ope_index) {
+        double value = 0;
+        if (leans_left(plan, ope_index) || divides_a_chain(plan, ope_index)) continue;
+        if (!every_step_exact(tree, tree.root, ope_index, values, &value)) continue;
+        Tree alike;
+        DoubleResult first = first_written_alike(tree, ope_index, values, &alike);
+        ASSERT_TRUE(first.result && first.num == value)
+            << formula_text(tree, number_texts(std::vector<int64_t>(values.begin(), values.end())),
+                            ope_index, false);
+        ++checked;
+      }
+    } while (next_grouping_row(&row, n));
+    EXPECT_GT(checked, 100);
   }
 }
 
