@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "sorted_runs.h"
 #include "value_query.h"
 
 namespace {

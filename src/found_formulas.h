@@ -8,6 +8,7 @@
 
 #include "grouping_tasks.h"
 #include "search_context.h"
+#include "sorted_runs.h"
 #include "value_search.h"
 
 /// The found formulas first..last-1 are those of one arrangement.
@@ -24,6 +25,7 @@ struct FoundStretch {
 bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
                  const std::vector<FoundStretch>& stretches);
 
-/// The same for the formulas of one arrangement.
-bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
+/// The same for the formulas of one arrangement, in runs each sorted,
+/// merged on the threads as they are judged.
+bool write_found(SearchContext* context, const Runs<FoundFormula>& runs,
                  const Arrangement& arrangement);

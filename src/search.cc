@@ -237,10 +237,9 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
     uint64_t wanted = 16 * static_cast<uint64_t>(context_.sequence.count_left());
     limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
-  bool done = find_by_value(values, answer, from_code, drop_plain_repeats, limits, choice.threads,
-                            [&](const std::vector<FoundFormula>& found) {
-                              return write_found(&context_, found, arrangement);
-                            });
+  bool done = find_by_value(
+      values, answer, from_code, drop_plain_repeats, limits, choice.threads,
+      [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); });
   return done ? Ended::kDone : Ended::kStopped;
 }
 

@@ -146,7 +146,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       std::erase_if(list, [last](const FoundFormula& f) { return last < f; });
       kept += list.size();
     }
-    if (!write(sorted_together(&found, threads))) return false;
+    sort_each(&found, threads);
+    if (!write(found)) return false;
     if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
     if (last < FoundFormula{most_code, UINT64_MAX}) {
       width = last.row_code - first.row_code + 1;

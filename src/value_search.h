@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search_choice.h"
+#include "sorted_runs.h"
 
 /// A formula: its grouping's first evaluation-order row as a row code
 /// (grouping.h), and its operator row.
@@ -19,9 +20,9 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
-/// Takes the formulas of one window, sorted; false when the search must
-/// stop.
-using WriteWindow = std::function<bool(const std::vector<FoundFormula>&)>;
+/// Takes the formulas of one window, in runs each sorted; false when the
+/// search must stop.
+using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 
 /// Every formula of the numbers par whose guarded value equals answer and
 /// whose row code is at least from_code, handed to write in windows of the
