@@ -54,7 +54,7 @@ struct WindowEnd {
 // The root's formulas from `first` on, kept in the smallest form, since
 // answers can number millions; those that surely repeat an earlier line
 // are dropped at once. A thread whose list reaches its share keeps the
-// lower half, and its window ends at the last one kept.
+// lowest three quarters, and its window ends at the last one kept.
 struct RootSink final : FormulaSink {
   std::vector<FoundFormula>* formulas;
   FoundFormula* last;
@@ -82,17 +82,17 @@ struct RootSink final : FormulaSink {
     if (drop_plain_repeats && surely_repeats(formula, n)) return;
     formulas->push_back(found);
     held->add(1);
-    if (formulas->size() >= share) keep_lower_half();
+    if (formulas->size() >= share) keep_lowest();
   }
   CodeRange codes() const {
     return {first.row_code, std::min(last->row_code, end->code.load(std::memory_order_relaxed))};
   }
 
-  // The window ends before the grouping of the middle formula, unless
-  // that grouping alone fills the lower half.
-  void keep_lower_half() {
+  // The window ends before the grouping of the formula three quarters up,
+  // unless that grouping alone fills the part kept.
+  void keep_lowest() {
     auto begin = formulas->begin();
-    auto middle = begin + static_cast<std::ptrdiff_t>(formulas->size() / 2);
+    auto middle = begin + static_cast<std::ptrdiff_t>(formulas->size() * 3 / 4);
     std::nth_element(begin, middle, formulas->end());
     uint64_t code = middle->row_code;
     auto before = std::partition(begin, middle + 1,
@@ -126,8 +126,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   size_t reserve = address_space_limited() ? 0 : share;
   uint64_t last_code = last_row_code(n);
   FoundFormula first{from_code, 0};
-  // Row codes a window spans: unbounded at first, then as many as the
-  // window before filled, or more where it held few.
+  // Row codes a window spans: unbounded at first, then guessed from the
+  // window before.
   uint64_t width = UINT64_MAX;
   while (first.row_code <= last_code) {
     uint64_t most_code = first.row_code + std::min(width, last_code - first.row_code);
@@ -149,10 +149,15 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     sort_each(&found, threads);
     if (!write(found)) return false;
     if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
+    // A window's cost is mostly the query's own work, whatever it holds:
+    // the next one reaches well beyond, and is cut where it fills.
     if (last < FoundFormula{most_code, UINT64_MAX}) {
-      width = last.row_code - first.row_code + 1;
+      width = 4 * (last.row_code - first.row_code + 1);
     } else {
-      uint64_t grow = kept < share * threads / 4 ? 4 : 2;
+      // As many times wider as would about fill half the window, were the
+      // codes beyond as rich as these.
+      uint64_t grow =
+          std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, 1024);
       width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
     }
     first = after(last);
