@@ -20,6 +20,9 @@ class SpanTables {
   /// their derivations or their values alone, on up to threads threads.
   void grow(bool derived, int threads = 1);
 
+  /// Gives back the buffers of the building, once the tables are grown.
+  void release_buffers() { buffers_ = {}; }
+
   int longest() const { return longest_; }
   const ValueTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 

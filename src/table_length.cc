@@ -68,4 +68,5 @@ void grow_tables(SpanTables* tables, int n, const TableLimitsByValue& limits, in
     }
     tables->grow(tables->candidates(tables->longest() + 1) <= limits.derivation_budget, threads);
   }
+  tables->release_buffers();
 }
