@@ -63,7 +63,6 @@ struct OrderSink final : FormulaSink {
     formulas->push_back({formula.order, formula.row_code, formula.ope_index});
     held->add(1);
   }
-  CodeRange codes() const { return {}; }
 };
 
 // Rough figures for the choice of the largest tabled size, as for spans

@@ -234,7 +234,7 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
   bool drop_plain_repeats = thread.judge->exact_without_division();
   ValueLimits limits = choice.value;
   if (context_.sequence.limited()) {
-    uint64_t wanted = 16 * static_cast<uint64_t>(context_.sequence.count_left());
+    uint64_t wanted = 4 * static_cast<uint64_t>(context_.sequence.count_left());
     limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
   bool done = find_by_value(

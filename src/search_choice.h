@@ -46,8 +46,11 @@ struct TableLimitsByValue {
 struct ValueLimits {
   TableLimitsByValue tables;
   /// The most formulas a window of the search of one order holds (16
-  /// bytes each); the window ends where they would pass it.
+  /// bytes each); the window ends where they would pass it. Where the
+  /// tables are large, fewer: the tables and a window's formulas share
+  /// `window_and_tables_bytes`, a window holding at least 2^20 formulas.
   uint64_t window_formulas = uint64_t{1} << 24;
+  uint64_t window_and_tables_bytes = uint64_t{768} << 20;
   /// The most formulas the search of every order at once may hold: past
   /// it, the orders go in windows, or with eight numbers the exhaustive
   /// search takes them all.

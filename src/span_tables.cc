@@ -103,3 +103,11 @@ ValueTable SpanTables::build_values(int lo, int count, BuildBuffers* buffers) co
       lo, count, [&keys](uint64_t key, int, Operator, uint32_t, uint32_t) { keys.push_back(key); });
   return table_of_keys(&keys, &buffers->sorted_keys);
 }
+
+size_t SpanTables::bytes() const {
+  size_t bytes = 0;
+  for (const std::vector<ValueTable>& at : tables_) {
+    for (const ValueTable& table : at) bytes += table.bytes();
+  }
+  return bytes;
+}

@@ -24,6 +24,8 @@ class SpanTables {
   void release_buffers() { buffers_ = {}; }
 
   int longest() const { return longest_; }
+  /// The bytes the tables hold.
+  size_t bytes() const;
   const ValueTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:

@@ -173,6 +173,9 @@ struct RootPiece {
 class FormulaSink {
  public:
   virtual void put(PartFormula formula, double value) = 0;
+  /// The row codes the sink still takes: a window's end may come lower
+  /// while its query runs, and the query looks again now and then.
+  virtual CodeRange codes() const { return {}; }
 
  protected:
   ~FormulaSink() = default;
@@ -228,12 +231,13 @@ class Query {
     auto [l, r] = parts_.split(part, piece.left_part);
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
-    auto [left, right] = window.split(left_count, right_count);
+    // The sink's codes, looked at again: they only narrow.
+    auto [left, right] = PartWindow{window.prefix, sink.codes()}.split(left_count, right_count);
     if (left.empty() || right.empty()) return;
     if (fixes_left(l, r)) {
-      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, window.codes});
+      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, sink.codes()});
     } else {
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, window.codes});
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, sink.codes()});
     }
   }
 
@@ -388,6 +392,14 @@ class Query {
       return fixed_formulas_;
     }
 
+    // The varying part's share of what the sink above still takes.
+    CodeRange codes() const override {
+      int left_count = right_ ? fixed_count_ : varying_count_;
+      CodeShares shares =
+          split_codes(out_.codes(), left_count, fixed_count_ + varying_count_ - left_count);
+      return right_ ? shares.right : shares.left;
+    }
+
     void put(PartFormula y, double value) override {
       DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
       if (!r.result) return;
@@ -423,7 +435,7 @@ class Query {
   // exact preimage of the range, and what it finds is joined with x's
   // formulas.
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
-                  FormulaSink& sink, const WindowShares& shares) const {
+                  FormulaSink& sink, WindowShares shares) const {
     Operator op = piece.op;
     const std::vector<double>& values = parts_.table(fixed).values;
     bool tabled = parts_.count(varying) <= parts_.longest();
@@ -431,11 +443,22 @@ class Query {
     if (tabled) others = parts_.table(varying).sorted();
     Joiner joiner(*this, fixed, parts_.count(varying), side, op, range, sink, shares);
     SearchHints hints;
-    // Where the window bounds the fixed part's codes, most of its values
-    // have no formula in it: those are passed over before their search.
-    bool fixed_first = !shares.fixed.codes.whole();
+    int fixed_count = parts_.count(fixed);
+    int left_count = side == Varying::kRight ? fixed_count : parts_.count(varying);
+    int count = fixed_count + parts_.count(varying);
     uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
     for (uint32_t entry = piece.first; entry < last; ++entry) {
+      if (entry % kLookAgain == 0 && entry != piece.first) {
+        // The window's end may have come lower since.
+        shares.joined = sink.codes();
+        CodeShares now = split_codes(shares.joined, left_count, count - left_count);
+        if (now.empty()) return;
+        shares.fixed.codes = side == Varying::kRight ? now.left : now.right;
+        shares.varying.codes = side == Varying::kRight ? now.right : now.left;
+      }
+      // Where the window bounds the fixed part's codes, most of its values
+      // have no formula in it: those are passed over before their search.
+      bool fixed_first = !shares.fixed.codes.whole();
       double x = values[entry];
       joiner.start(entry, x);
       if (fixed_first && joiner.fixed_formulas().empty()) continue;
@@ -450,6 +473,9 @@ class Query {
       }
     }
   }
+
+  // Values of the fixed part tried between looks at the window's end.
+  static constexpr uint32_t kLookAgain = 16;
 
   const Parts& parts_;
   // Scratch kept for the whole query, so that it grows once: two lists per

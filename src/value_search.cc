@@ -84,7 +84,7 @@ struct RootSink final : FormulaSink {
     held->add(1);
     if (formulas->size() >= share) keep_lowest();
   }
-  CodeRange codes() const {
+  CodeRange codes() const override {
     return {first.row_code, std::min(last->row_code, end->code.load(std::memory_order_relaxed))};
   }
 
@@ -105,6 +105,9 @@ struct RootSink final : FormulaSink {
   }
 };
 
+// Formulas a window holds at least, however large the tables.
+constexpr uint64_t kLeastWindow = uint64_t{1} << 20;
+
 // The formula after the last of a window.
 FoundFormula after(FoundFormula last) {
   if (last.ope_index == UINT64_MAX) return {last.row_code + 1, 0};
@@ -120,7 +123,12 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   threads = std::max(threads, 1);
   SpanTables tables(par);
   grow_tables(&tables, n, limits.tables, threads);
-  size_t share = std::max<uint64_t>(2, limits.window_formulas / threads);
+  size_t tables_bytes = tables.bytes();
+  uint64_t room = limits.window_and_tables_bytes > tables_bytes
+                      ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
+                      : 0;
+  uint64_t window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  size_t share = std::max<uint64_t>(2, window / threads);
   // Room for a full share, so that a list is not copied as it grows:
   // address space only, until filled, unless a limit counts it.
   size_t reserve = address_space_limited() ? 0 : share;

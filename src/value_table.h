@@ -43,6 +43,11 @@ struct ValueTable {
   SortedValues sorted() const { return {values.data(), values.size(), zeros_begin, zeros_end}; }
   /// Sets where the zero entry stands, once the values are in.
   void find_zeros();
+  /// The bytes the table holds.
+  size_t bytes() const {
+    return values.capacity() * sizeof(double) + starts.capacity() * sizeof(uint32_t) +
+           derivations.capacity() * sizeof(uint64_t);
+  }
 };
 
 /// A candidate derivation with its value, as the tables are built.
