@@ -231,13 +231,13 @@ class Query {
     auto [l, r] = parts_.split(part, piece.left_part);
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
-    // The sink's codes, looked at again: they only narrow.
-    auto [left, right] = PartWindow{window.prefix, sink.codes()}.split(left_count, right_count);
+    CodeRange codes = window.codes;
+    auto [left, right] = window.split(left_count, right_count);
     if (left.empty() || right.empty()) return;
     if (fixes_left(l, r)) {
-      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, sink.codes()});
+      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes});
     } else {
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, sink.codes()});
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, codes});
     }
   }
 
@@ -475,7 +475,7 @@ class Query {
   }
 
   // Values of the fixed part tried between looks at the window's end.
-  static constexpr uint32_t kLookAgain = 16;
+  static constexpr uint32_t kLookAgain = 256;
 
   const Parts& parts_;
   // Scratch kept for the whole query, so that it grows once: two lists per

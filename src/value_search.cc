@@ -61,17 +61,19 @@ struct RootSink final : FormulaSink {
   Held* held;
   WindowEnd* end;
   FoundFormula first;
+  uint64_t last_code;
   size_t share;
   int n;
   bool drop_plain_repeats;
 
   RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, Held* held, WindowEnd* end,
-           FoundFormula first, size_t share, int n, bool drop_plain_repeats)
+           FoundFormula first, uint64_t last_code, size_t share, int n, bool drop_plain_repeats)
       : formulas(formulas),
         last(last),
         held(held),
         end(end),
         first(first),
+        last_code(last_code),
         share(share),
         n(n),
         drop_plain_repeats(drop_plain_repeats) {}
@@ -84,8 +86,11 @@ struct RootSink final : FormulaSink {
     held->add(1);
     if (formulas->size() >= share) keep_lowest();
   }
+  // Whole while it takes every code, so that the query's shares are too.
   CodeRange codes() const override {
-    return {first.row_code, std::min(last->row_code, end->code.load(std::memory_order_relaxed))};
+    uint64_t most = std::min(last->row_code, end->code.load(std::memory_order_relaxed));
+    if (first.row_code == 0 && most >= last_code) return {};
+    return {first.row_code, most};
   }
 
   // The window ends before the grouping of the formula three quarters up,
@@ -145,7 +150,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
         [&](int w, std::vector<FoundFormula>* formulas, Held* held) {
-          return RootSink{formulas, &lasts[w], held, &end, first, share, n, drop_plain_repeats};
+          return RootSink{formulas, &lasts[w],         held, &end, first, last_code, share,
+                          n,        drop_plain_repeats};
         });
     FoundFormula last = {most_code, UINT64_MAX};
     for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);
