@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search.h"
+#include "search/search.h"
 
 struct Outcome {
   double seconds = 0;

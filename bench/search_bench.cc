@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "arrangements.h"
+#include "core/arrangements.h"
 #include "line_count.h"
-#include "operator_row.h"
+#include "core/operator_row.h"
 #include "reference_search.h"
-#include "run.h"
+#include "app/run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "line_count.h"
-#include "workers.h"
+#include "threads/workers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "integer.h"
+#include "core/integer.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "integer.h"
-#include "options.h"
+#include "core/integer.h"
+#include "app/options.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "integer.h"
+#include "app/console.h"
+#include "core/integer.h"
 #include "reference_search.h"
-#include "run.h"
-#include "search.h"
+#include "app/run.h"
+#include "search/search.h"
 
 namespace {
 

@@ -1,0 +1,176 @@
+#include "exhaustive/kernels.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+// The guarded operations can only refuse results near the largest double.
+// Whenever the plain IEEE result r of finite operands has |r| < 2^1000, the
+// guarded operation succeeds with exactly r:
+// - add and sub either skip the test (operands of opposite sign class for
+//   add, of the same class for sub) or test operands whose magnitudes sum
+//   to |r| within one rounding; half that sum plus one is far below the sum
+//   bound, about 2^1023.
+// - mul tests about |a*b| * 0.25 * 1.001^2, and |a*b| is within one rounding
+//   of |r|; halving a subnormal operand loses at most half of it, which
+//   still leaves the measure below 2^1000, far under the product bound, about
+//   2^1022.
+// - div first refuses a zero divisor, which gives an infinite or NaN r and
+//   so never reaches this shortcut; otherwise it tests about |a/b| * 0.2505,
+//   and even the coarse rounding of a subnormal divisor keeps the measure
+//   below |a/b|, again far under the product bound.
+// A NaN result needs no guard either: from finite operands only 0/0 gives
+// NaN, and the guarded division refuses it, which NaN already stands for;
+// from a NaN operand, a failed value, NaN is the right result too.
+// So only a result at or above 2^1000 needs the guarded function.
+const double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);
+
+// The clones are chosen by resolvers that run as the program loads, before
+// the thread sanitizer's runtime is ready: its builds keep the baseline.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define PELLORAN_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define PELLORAN_VECTOR_CLONES
+#endif
+
+namespace {
+
+template <int Op>
+inline double apply(double a, double b) {
+  if constexpr (Op == kAdd) return a + b;
+  if constexpr (Op == kSub) return a - b;
+  if constexpr (Op == kMul) return a * b;
+  return divide(a, b);
+}
+
+// Calls loop with the operator code as a constant, so that each operator
+// gets a loop of its own with nothing to decide inside.
+template <typename Loop>
+inline auto with_operator(Operator op, Loop loop) {
+  switch (op) {
+    case kAdd:
+      return loop(std::integral_constant<int, kAdd>{});
+    case kSub:
+      return loop(std::integral_constant<int, kSub>{});
+    case kMul:
+      return loop(std::integral_constant<int, kMul>{});
+    default:
+      return loop(std::integral_constant<int, kDiv>{});
+  }
+}
+
+// 1 when a result needs the guarded function. The flags are gathered in
+// a word, not a bool: the compiler turns a loop into vector code only then.
+inline uint64_t needs_guard(double v) { return std::fabs(v) >= kFastBound ? 1 : 0; }
+
+// Returns true when some result needs the guarded function.
+template <int Op>
+inline bool combine_run_of(double l, const double* r, uint64_t len, double* out) {
+  uint64_t outside = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    double v = apply<Op>(l, r[i]);
+    out[i] = v;
+    outside |= needs_guard(v);
+  }
+  return outside != 0;
+}
+
+}  // namespace
+
+PELLORAN_VECTOR_CLONES
+bool combine_run(Operator op, double l, const double* r, uint64_t len, double* out) {
+  return with_operator(op, [&](auto o) { return !combine_run_of<o()>(l, r, len, out); });
+}
+
+PELLORAN_VECTOR_CLONES
+bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, double* out) {
+  bool outside = false;
+  for (uint64_t i = 0; i < nl; ++i, out += 4 * nr) {
+    outside |= combine_run_of<kAdd>(l[i], r, nr, out);
+    outside |= combine_run_of<kSub>(l[i], r, nr, out + nr);
+    outside |= combine_run_of<kMul>(l[i], r, nr, out + 2 * nr);
+    outside |= combine_run_of<kDiv>(l[i], r, nr, out + 3 * nr);
+  }
+  return !outside;
+}
+
+PELLORAN_VECTOR_CLONES
+bool combine_single_right(const double* l, uint64_t len, double r, double* out) {
+  uint64_t outside = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    double a = l[i] + r;
+    double s = l[i] - r;
+    double m = l[i] * r;
+    double d = divide(l[i], r);
+    out[4 * i + 0] = a;
+    out[4 * i + 1] = s;
+    out[4 * i + 2] = m;
+    out[4 * i + 3] = d;
+    outside |= needs_guard(a) | needs_guard(s) | needs_guard(m) | needs_guard(d);
+  }
+  return outside == 0;
+}
+
+PELLORAN_VECTOR_CLONES
+uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
+  const uint64_t kBlock = 64;
+  for (uint64_t b = start; b < len; b += kBlock) {
+    uint64_t end = b + kBlock < len ? b + kBlock : len;
+    uint64_t any = 0;
+    for (uint64_t i = b; i < end; ++i) any |= needs_guard(v[i]);
+    if (any == 0) continue;
+    for (uint64_t i = b; i < end; ++i) {
+      if (std::fabs(v[i]) >= kFastBound) return i;
+    }
+  }
+  return len;
+}
+
+namespace {
+
+// The step with the varying operand on its own side, side and operator
+// known when compiled.
+template <Varying kSide, int Op>
+inline double step(double fixed, double varying) {
+  return plain_step(static_cast<Operator>(Op), kSide, fixed, varying);
+}
+
+template <Varying kSide, int Op>
+inline uint64_t mask_of(double fixed, const double* varying, uint64_t len, double answer) {
+  uint64_t mask = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    mask |= uint64_t{step<kSide, Op>(fixed, varying[i]) == answer} << i;
+  }
+  return mask;
+}
+
+template <Varying kSide>
+inline unsigned ops_of(double fixed, const double* varying, uint64_t len, double answer) {
+  unsigned add = 0, sub = 0, mul = 0, div = 0;
+  for (uint64_t i = 0; i < len; ++i) {
+    add |= step<kSide, kAdd>(fixed, varying[i]) == answer;
+    sub |= step<kSide, kSub>(fixed, varying[i]) == answer;
+    mul |= step<kSide, kMul>(fixed, varying[i]) == answer;
+    div |= step<kSide, kDiv>(fixed, varying[i]) == answer;
+  }
+  return add | sub << 1 | mul << 2 | div << 3;
+}
+
+}  // namespace
+
+PELLORAN_VECTOR_CLONES
+uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
+                     double answer) {
+  return with_operator(op, [&](auto o) {
+    return side == Varying::kRight ? mask_of<Varying::kRight, o()>(fixed, varying, len, answer)
+                                   : mask_of<Varying::kLeft, o()>(fixed, varying, len, answer);
+  });
+}
+
+PELLORAN_VECTOR_CLONES
+unsigned answer_ops(Varying side, double fixed, const double* varying, uint64_t len,
+                    double answer) {
+  return side == Varying::kRight ? ops_of<Varying::kRight>(fixed, varying, len, answer)
+                                 : ops_of<Varying::kLeft>(fixed, varying, len, answer);
+}

@@ -1,0 +1,76 @@
+// Groupings written alike. Under one operator row, different groupings can
+// give the same text: a+b+c is both (a+b)+c and a+(b+c), a÷b×c both
+// (a÷b)×c and a÷(b×c). The first of them in the search's order is found
+// from the text's own structure: at each level of parentheses the sums and
+// differences lean left over terms that lean left, except that a quotient
+// in parentheses after a division must end in that division.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/arith.h"
+#include "core/grouping.h"
+
+/// Sets *first to the grouping, among those written as tree is under the
+/// operator row, that comes first in the search's order; returns its
+/// guarded value for the numbers par.
+DoubleResult first_written_alike(const Tree& tree, uint64_t ope_index,
+                                 const std::vector<double>& par, Tree* first);
+
+/// The places of a grouping where an inner node is the right side of
+/// another, worked out once.
+struct LeanPlan {
+  struct Place {
+    int gap;
+    int right_gap;
+  };
+  std::vector<Place> places;
+  int n;
+};
+
+LeanPlan lean_plan(const Tree& tree);
+
+/// Whether a node of operator op whose right side is made by right_op (or
+/// is a number, kNumber) keeps to the leaning-left form there.
+bool leans_over(Operator op, int right_op);
+
+/// A quick sufficient test that the tree is the first written alike under
+/// the operator row: no sum or difference has a sum or difference as its
+/// right side without parentheses, nor a product or quotient a product or
+/// quotient.
+bool leans_left(const LeanPlan& plan, uint64_t ope_index);
+
+/// Whether some division of the tree under the operator row has a product
+/// or quotient as its divisor: there the first grouping written alike need
+/// not lean left.
+bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index);
+
+/// Where the tree does not divide a chain, the guarded value of the first
+/// grouping written alike: the text read with every level leaning left.
+DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par);
+
+/// Whether two trees over the same numbers group them the same way.
+bool same_grouping(const Tree& a, const Tree& b);
+
+/// Whether a value is an integer held exactly, below 2^53 in magnitude.
+bool exact_integer(double value);
+
+/// Whether a step on integers gave an integer exactly: its result is one,
+/// and a quotient times the divisor is the dividend.
+///
+/// Where every step of a formula does and the numbers' sums, differences
+/// and products cannot round, the first grouping written alike computes
+/// integers exactly too, and so the same value: a chain of products and
+/// quotients divides by one operand at a time, so each of its leftmost
+/// parts is an earlier leftmost part times a part of the formula, an
+/// integer; and every such value is bounded as the numbers' products are.
+/// This holds where the first grouping leans left, so not inside a divisor
+/// that is a product or quotient, whose first grouping ends in a division.
+bool exact_integer_step(Operator op, double left, double right, double result);
+
+/// Whether op is a division whose divisor, made by right_op, is a product
+/// or quotient in parentheses.
+inline bool divides_chain(Operator op, int right_op) {
+  return op == kDiv && (right_op == kMul || right_op == kDiv);
+}

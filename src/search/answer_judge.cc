@@ -1,0 +1,74 @@
+#include "search/answer_judge.h"
+
+#include <bit>
+#include <cmath>
+
+#include "formula/formula.h"
+#include "core/integer.h"
+#include "core/operator_row.h"
+
+namespace {
+
+// Sums, differences and products of these numbers stay below 2^53 in
+// magnitude, so they are exact integers whatever the grouping:
+// |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
+bool products_stay_exact(const std::vector<double>& par) {
+  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
+  double bound = 1;
+  for (double value : par) {
+    bound *= std::fabs(value) + 1;
+    if (!(bound <= kExactBound)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AnswerJudge::AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par,
+                         uint64_t arrangement)
+    : arrangement_(arrangement),
+      com_flag_(com_flag),
+      numbers_(number_texts(par)),
+      par_(par.begin(), par.end()),
+      answer_(static_cast<double>(ans)),
+      answer_suffix_(integer_text(ans)),
+      exact_without_division_(products_stay_exact(par_)) {
+  answer_suffix_.insert(answer_suffix_.begin(), '=');
+  answer_suffix_ += '\n';
+}
+
+// A formula repeats a printed line when the first grouping written alike is
+// an earlier one and an answer too. When that one is no answer, a grouping
+// between the two may be: then the record decides, in the sequence.
+bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, AnswerBatch* batch) {
+  bool recorded = false;
+  FormulaKey key{};
+  if (!leans_left(grouping.lean, ope_index)) {
+    // Without divisions a grouping leans left exactly when it is the first
+    // written alike, and where no value can round, every grouping written
+    // alike gives the same value: the first is an answer too.
+    if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
+      return false;
+    }
+    // Where no division has a product or quotient for its divisor, the
+    // first grouping written alike leans left throughout, so it is not
+    // this one, and its value is the text read leaning left.
+    bool first_elsewhere = true;
+    DoubleResult value;
+    if (!divides_a_chain(grouping.lean, ope_index)) {
+      value = leaning_value(grouping.tree, ope_index, par_);
+    } else {
+      value = first_written_alike(grouping.tree, ope_index, par_, &first_);
+      first_elsewhere = !same_grouping(first_, grouping.tree);
+    }
+    if (first_elsewhere) {
+      if (value.result && value.num == answer_) return false;
+      recorded = true;
+      key = formula_key(grouping.keys, ope_index);
+    }
+  }
+  append_formula_text(grouping.tree, numbers_, ope_index, com_flag_, &batch->text);
+  batch->text += answer_suffix_;
+  batch->lines.push_back({batch->text.size(), recorded, key});
+  return true;
+}

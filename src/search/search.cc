@@ -1,0 +1,253 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "core/arrangements.h"
+#include "core/bit_layouts.h"
+#include "value/every_order_search.h"
+#include "search/exhaustive_search.h"
+#include "search/found_formulas.h"
+#include "exhaustive/grouping_tasks.h"
+#include "search/search_context.h"
+#include "value/value_search.h"
+
+namespace {
+
+using Path = SearchChoice::Path;
+
+// Under a count limit a window of the value search holds at least this
+// many formulas, and else some for each line still to print.
+constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
+
+// One search of a request: the choice between the ways, and the hand-offs
+// between them.
+class Search {
+ public:
+  Search(const SearchRequest& request, const LinePrinter& print)
+      : context_(request, print), n_(static_cast<int>(request.nums.size())) {}
+
+  SearchOutcome run() {
+    const SearchRequest& request = context_.request;
+    if (!context_.sequence.done()) {
+      if (by_value()) {
+        search_orders_by_value();
+      } else if (!every_order_at_once()) {
+        GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
+                            0, 0, UINT64_MAX, context_.choice.roots_per_task);
+        exhaustive().search(&tasks);
+      }
+    }
+    return {context_.sequence.lines(), context_.sequence.output_lost()};
+  }
+
+ private:
+  bool by_value() const {
+    const SearchChoice& choice = context_.choice;
+    if (choice.path == Path::kEveryOrder) return !context_.request.rand_flag;
+    if (choice.path != Path::kByCost) return choice.path == Path::kValue;
+    return n_ >= choice.value_from_count;
+  }
+
+  bool every_order_at_once();
+  void search_every_order(const std::vector<int64_t>& par);
+  bool write_every_order(const NumberMultiset& numbers, const std::vector<OrderedFormula>& found);
+
+  // Made when first needed: up to nine numbers it makes every grouping.
+  ExhaustiveSearch& exhaustive() {
+    if (!exhaustive_) exhaustive_.emplace(&context_, n_);
+    return *exhaustive_;
+  }
+
+  // How the search of one order by value ended.
+  enum class Ended { kStopped, kDone };
+
+  void search_orders_by_value();
+  Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
+  Ended finish_by_value(const std::vector<int64_t>& par, uint64_t serial, uint64_t from_code);
+
+  SearchContext context_;
+  int n_;
+  std::optional<ExhaustiveSearch> exhaustive_;
+  /// Root values the exhaustive search may still scan under a count limit
+  /// before the value search takes over, shared by every order.
+  uint64_t exhaustive_left_ = context_.choice.exhaustive_budget;
+  /// Numbers the arrangements searched so far, so that each has its own.
+  uint64_t serial_ = 0;
+};
+
+// Root values the exhaustive search scans in every order of the numbers.
+double exhaustive_roots(const std::vector<int64_t>& nums) {
+  std::vector<int64_t> sorted = nums;
+  std::sort(sorted.begin(), sorted.end());
+  double orders = 1;
+  int copies = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
+    orders = orders * static_cast<double>(i + 1) / copies;
+  }
+  // Groupings of n numbers (a Catalan number) times their operator rows.
+  double groupings = 1;
+  int n = static_cast<int>(nums.size());
+  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
+  return orders * groupings * static_cast<double>(operator_rows(n));
+}
+
+// Under -r, where every order's formulas together are too many to scan,
+// every order is searched at once by value, when its tables fit. Under a
+// count limit the exhaustive search goes first, as far as its budget; the
+// value search then finishes the order it stopped in and takes every later
+// one. False when another way must take the whole search.
+bool Search::every_order_at_once() {
+  const SearchRequest& request = context_.request;
+  const SearchChoice& choice = context_.choice;
+  if (!request.rand_flag) return false;
+  if (choice.path == Path::kByCost &&
+      exhaustive_roots(request.nums) < choice.every_order_from_roots) {
+    return false;
+  }
+  if (choice.path != Path::kByCost && choice.path != Path::kEveryOrder) return false;
+  std::vector<int64_t> par = first_arrangement(request.nums, true);
+  if (choice.path == Path::kByCost && context_.sequence.limited()) {
+    GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
+    if (!exhaustive().search(&tasks)) return true;
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    par = tasks.arrangement().par;
+    serial_ = tasks.arrangement().serial + 1;
+    if (tasks.resume_code()) {
+      if (finish_by_value(par, serial_++, *tasks.resume_code()) == Ended::kStopped) return true;
+    }
+    if (!next_arrangement(&par, true)) return true;
+  }
+  search_every_order(par);
+  return true;
+}
+
+// The orders from par on, all at once; their formulas go out order by
+// order through the answer sequence. When the tables do not fit, the
+// exhaustive search takes every order from par on; when the formulas are
+// too many to hold, so it does where its scan is short enough, and else
+// the orders go in windows, each as many as the budget holds.
+void Search::search_every_order(const std::vector<int64_t>& par) {
+  const SearchChoice& choice = context_.choice;
+  NumberMultiset numbers(context_.request.nums);
+  // Given back before the exhaustive search takes over.
+  auto tables = std::make_unique<MultisetTables>(numbers);
+  if (!grow_every_order_tables(tables.get(), choice.value.tables, choice.threads)) {
+    tables.reset();
+    GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
+    exhaustive().search(&tasks);
+    return;
+  }
+  SearchThread& thread = *context_.threads[0];
+  thread.start(context_.request, Arrangement{par, serial_}, false);
+  double answer = thread.judge->answer();
+  bool drop_plain_repeats = thread.judge->exact_without_division();
+  // Windows of orders still to search, the first last.
+  std::vector<OrderWindow> windows = {{{}, numbers.order_key(par)}};
+  while (!windows.empty()) {
+    OrderWindow window = std::move(windows.back());
+    windows.pop_back();
+    if (static_cast<int>(window.prefix.size()) == n_) {
+      GroupingTasks tasks(numbers.arrangement_of(numbers.order_key(window.prefix)), false,
+                          ++serial_, 0, UINT64_MAX, choice.roots_per_task);
+      if (!exhaustive().search(&tasks)) return;
+      continue;
+    }
+    std::optional<std::vector<OrderedFormula>> found =
+        find_every_order(*tables, answer, window, drop_plain_repeats,
+                         choice.value.formula_budget_every_order, choice.threads);
+    if (!found && window.prefix.empty() && choice.path == Path::kByCost &&
+        exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
+      tables.reset();
+      GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
+      exhaustive().search(&tasks);
+      return;
+    }
+    if (!found) {
+      std::vector<OrderWindow> parts = split_window(numbers, window);
+      windows.insert(windows.end(), std::make_move_iterator(parts.rbegin()),
+                     std::make_move_iterator(parts.rend()));
+      continue;
+    }
+    if (!write_every_order(numbers, *found)) return;
+  }
+}
+
+// One stretch for each order, all written as one job.
+bool Search::write_every_order(const NumberMultiset& numbers,
+                               const std::vector<OrderedFormula>& found) {
+  std::vector<FoundFormula> formulas;
+  formulas.reserve(found.size());
+  std::vector<FoundStretch> stretches;
+  for (const OrderedFormula& formula : found) {
+    if (stretches.empty() || formula.order != found[stretches.back().first].order) {
+      stretches.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
+    }
+    formulas.push_back({formula.row_code, formula.ope_index});
+    stretches.back().last = formulas.size();
+  }
+  return write_found(&context_, formulas, stretches);
+}
+
+// Each order by value, in turn.
+void Search::search_orders_by_value() {
+  const SearchRequest& request = context_.request;
+  std::vector<int64_t> par = first_arrangement(request.nums, request.rand_flag);
+  uint64_t serial = 0;
+  for (;;) {
+    Ended ended = search_by_value(par, serial++);
+    if (ended == Ended::kStopped || !next_arrangement(&par, request.rand_flag)) return;
+  }
+}
+
+// Under a count limit the exhaustive search may go first, for as long as
+// its budget lasts over the orders of the run; the value search then finds
+// the answers of the groupings left, window by window.
+Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
+  const SearchChoice& choice = context_.choice;
+  uint64_t from_code = 0;
+  if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
+    GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
+    bool go_on = exhaustive().search(&tasks);
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    if (!go_on) return Ended::kStopped;
+    std::optional<uint64_t> resume = tasks.resume_code();
+    if (!resume) return Ended::kDone;
+    from_code = *resume;
+  }
+  return finish_by_value(par, serial, from_code);
+}
+
+// The groupings of one order from from_code on, by value, each window
+// written before the next is searched. Under a count limit the windows
+// are kept small, so that the first lines come soon.
+Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t serial,
+                                      uint64_t from_code) {
+  const SearchChoice& choice = context_.choice;
+  Arrangement arrangement{par, serial};
+  SearchThread& thread = *context_.threads[0];
+  thread.start(context_.request, arrangement, false);
+  std::vector<double> values = thread.judge->par();
+  double answer = thread.judge->answer();
+  bool drop_plain_repeats = thread.judge->exact_without_division();
+  ValueLimits limits = choice.value;
+  if (context_.sequence.limited()) {
+    uint64_t wanted = 4 * static_cast<uint64_t>(context_.sequence.count_left());
+    limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
+  }
+  bool done = find_by_value(
+      values, answer, from_code, drop_plain_repeats, limits, choice.threads,
+      [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); });
+  return done ? Ended::kDone : Ended::kStopped;
+}
+
+}  // namespace
+
+SearchOutcome search(const SearchRequest& request, const LinePrinter& print) {
+  if (!within_layouts(static_cast<int>(request.nums.size()))) {
+    throw std::invalid_argument("the search takes 2 to 16 numbers");
+  }
+  return Search(request, print).run();
+}

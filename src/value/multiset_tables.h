@@ -1,0 +1,99 @@
+// The numbers of an -r run as a multiset, and the distinct values of its
+// sub-multisets over every order and grouping of each, for the search of
+// every order at once.
+//
+// A sub-multiset is an id in mixed radix: digit i, of weight
+// (count_0 + 1) ... (count_{i-1} + 1), says how many copies of the i-th
+// smallest distinct value it holds. A sub-multiset's ids below another's
+// digit by digit are its own sub-multisets, and the difference of two ids
+// is the rest: no digit ever borrows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "value/value_table.h"
+
+class NumberMultiset {
+ public:
+  /// The numbers in any order.
+  explicit NumberMultiset(std::vector<int64_t> nums);
+
+  int size() const { return n_; }
+  int distinct() const { return static_cast<int>(distinct_.size()); }
+  /// The sub-multiset of one number of the given rank.
+  uint32_t id_of_rank(int rank) const { return weights_[rank]; }
+  /// Copies of the value of the given rank in id.
+  int copies(uint32_t id, int rank) const { return (id / weights_[rank]) % radix_[rank]; }
+  /// Whether small is a sub-multiset of large.
+  bool within(uint32_t small, uint32_t large) const;
+  uint32_t whole() const { return whole_; }
+  uint32_t ids() const { return whole_ + 1; }
+  int count(uint32_t id) const { return counts_[id]; }
+  /// The rank among the distinct values of the one number in id.
+  int rank_of_number(uint32_t id) const;
+  double value_of_rank(int rank) const { return static_cast<double>(distinct_[rank]); }
+
+  /// Calls visit(left, right) for every split of id into two nonempty
+  /// sub-multisets, the left one ascending.
+  template <typename Visit>
+  void for_each_split(uint32_t id, Visit visit) const {
+    // Counts the left digits up within those of id, as an odometer.
+    uint32_t left = 0;
+    for (;;) {
+      int d = 0;
+      for (; d < static_cast<int>(weights_.size()); ++d) {
+        uint32_t digit = (left / weights_[d]) % radix_[d];
+        if (digit < (id / weights_[d]) % radix_[d]) break;
+        left -= digit * weights_[d];
+      }
+      if (d == static_cast<int>(weights_.size())) return;
+      left += weights_[d];
+      if (left != id) visit(left, id - left);
+    }
+  }
+
+  /// An arrangement's order as the search of every order packs it
+  /// (bit_layouts.h), and back.
+  uint64_t order_key(const std::vector<int64_t>& par) const;
+  uint64_t order_key(const std::vector<int>& ranks) const;
+  std::vector<int64_t> arrangement_of(uint64_t order_key) const;
+
+ private:
+  int n_;
+  std::vector<int64_t> distinct_;  ///< ascending
+  std::vector<uint32_t> weights_;  ///< of each digit
+  std::vector<uint32_t> radix_;    ///< copies of each value, plus one
+  uint32_t whole_;
+  std::vector<uint8_t> counts_;  ///< numbers in each id
+};
+
+class MultisetTables {
+ public:
+  explicit MultisetTables(const NumberMultiset& numbers);
+
+  const NumberMultiset& numbers() const { return numbers_; }
+  int longest() const { return longest_; }
+  const ValueTable& table(uint32_t id) const { return tables_[id]; }
+
+  /// Guarded steps that building the tables of count numbers would try,
+  /// and the most that one of them would.
+  uint64_t candidates(int count) const;
+  uint64_t most_candidates(int count) const;
+  /// Values held by the tables of count numbers.
+  uint64_t values(int count) const;
+
+  /// Builds the tables of one more number than the largest so far, with
+  /// their derivations or their values alone, on up to threads threads.
+  void grow(bool derived, int threads = 1);
+
+ private:
+  uint64_t table_candidates(uint32_t id) const;
+  ValueTable build(uint32_t id, bool derived, BuildBuffers* buffers) const;
+
+  const NumberMultiset& numbers_;
+  std::vector<uint32_t> by_count_;  ///< ids, fewest numbers first
+  int longest_ = 1;
+  std::vector<ValueTable> tables_;     ///< by id; empty above longest_
+  std::vector<BuildBuffers> buffers_;  ///< one a thread
+};

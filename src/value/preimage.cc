@@ -1,0 +1,197 @@
+#include "value/preimage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/ordered_key.h"
+
+// Correct rounding is monotone, so for a fixed x the step y -> fl(x op y)
+// is monotone in y: over all finite doubles for + - ×, and separately over
+// the negative and the positive divisors for ÷. The ends of a preimage are
+// therefore found by searching the doubles in order, with the real
+// operation deciding, never by algebra on the bounds; algebra only guesses
+// where to start.
+
+namespace {
+
+const double kMax = std::numeric_limits<double>::max();
+const double kTiny = std::numeric_limits<double>::denorm_min();
+const uint64_t kLowest = ordered_key(-kMax);
+const uint64_t kHighest = ordered_key(kMax);
+
+struct KeyRange {
+  uint64_t first;
+  uint64_t last;
+};
+
+uint64_t guess_key(double guess, KeyRange range) {
+  if (guess != guess) return range.first + (range.last - range.first) / 2;
+  if (guess <= value_of_key(range.first)) return range.first;
+  if (guess >= value_of_key(range.last)) return range.last;
+  return ordered_key(guess);
+}
+
+// The first key of the range where pred holds, pred being false and then
+// true along the range; last + 1 when it never holds. Gallops away from
+// the guess, then halves. Keys here are also indices of sorted values: when
+// first is 0, first - 1 wraps, and the unsigned differences still hold.
+template <typename Pred>
+uint64_t first_true(KeyRange range, uint64_t guess, Pred pred) {
+  uint64_t below;  // pred fails here, or below == first - 1
+  uint64_t above;  // pred holds here, or above == last + 1
+  uint64_t step = 1;
+  const uint64_t kLargestStep = uint64_t{1} << 62;
+  if (pred(guess)) {
+    above = guess;
+    for (;;) {
+      if (above - range.first < step) {
+        below = range.first - 1;
+        break;
+      }
+      if (!pred(above - step)) {
+        below = above - step;
+        break;
+      }
+      above -= step;
+      if (step < kLargestStep) step *= 2;
+    }
+  } else {
+    below = guess;
+    for (;;) {
+      if (range.last - below < step) {
+        above = range.last + 1;
+        break;
+      }
+      if (pred(below + step)) {
+        above = below + step;
+        break;
+      }
+      below += step;
+      if (step < kLargestStep) step *= 2;
+    }
+  }
+  while (above - below > 1) {
+    uint64_t mid = below + (above - below) / 2;
+    if (pred(mid)) {
+      above = mid;
+    } else {
+      below = mid;
+    }
+  }
+  return above;
+}
+
+// The y that algebra says gives v: where the search starts. A zero divisor
+// gives NaN, which starts the search in the middle.
+double inverse_guess(Operator op, Varying side, double x, double v) {
+  bool right = side == Varying::kRight;
+  switch (op) {
+    case kAdd:
+      return v - x;
+    case kSub:
+      return right ? x - v : v + x;
+    case kMul:
+      return divide(v, x);
+    case kDiv:
+      break;
+  }
+  return right ? divide(x, v) : v * x;
+}
+
+bool increasing(Operator op, Varying side, double x) {
+  bool right = side == Varying::kRight;
+  switch (op) {
+    case kAdd:
+      return true;
+    case kSub:
+      return !right;
+    case kMul:
+      return x >= 0;
+    case kDiv:
+      break;
+  }
+  return right ? x < 0 : x > 0;
+}
+
+void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
+               Preimage* out) {
+  auto step = [op, side, x](uint64_t key) { return plain_step(op, side, x, value_of_key(key)); };
+  // Targets out of the step's reach are common: checked at the domain's
+  // ends first, before any search.
+  bool up = increasing(op, side, x);
+  double low_end = step(up ? domain.first : domain.last);
+  double high_end = step(up ? domain.last : domain.first);
+  if (high_end < lo || low_end > hi) return;
+  uint64_t first;
+  uint64_t end;
+  if (up) {
+    first = first_true(domain, guess_key(inverse_guess(op, side, x, lo), domain),
+                       [&](uint64_t k) { return step(k) >= lo; });
+    end =
+        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) > hi; });
+  } else {
+    first = first_true(domain, guess_key(inverse_guess(op, side, x, hi), domain),
+                       [&](uint64_t k) { return step(k) <= hi; });
+    end =
+        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
+  }
+  if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
+}
+
+// The same search over the entries a..b-1 of sorted values: a gallop from
+// the hint for the first entry in reach, then one from there for the last,
+// since ranges are mostly empty or a few entries long.
+template <typename Step>
+void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, double lo, double hi,
+                     size_t* hint, IndexRanges* out) {
+  if (a >= b) return;
+  double low_end = step(v[up ? a : b - 1]);
+  double high_end = step(v[up ? b - 1 : a]);
+  if (high_end < lo || low_end > hi) return;
+  auto before = [&](size_t i) { return up ? step(v[i]) < lo : step(v[i]) > hi; };
+  auto within = [&](size_t i) {
+    double r = step(v[i]);
+    return r >= lo && r <= hi;
+  };
+  KeyRange entries{a, b - 1};
+  size_t first =
+      first_true(entries, std::clamp(*hint, a, b - 1), [&](uint64_t i) { return !before(i); });
+  *hint = first;
+  if (first == b || !within(first)) return;
+  out->first[out->count] = first;
+  out->last[out->count] = first_true({first, b - 1}, first, [&](uint64_t i) { return !within(i); });
+  ++out->count;
+}
+
+}  // namespace
+
+IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
+                           double lo, double hi, SearchHints* hints) {
+  IndexRanges out;
+  auto step = [op, side, x](double y) { return plain_step(op, side, x, y); };
+  bool up = increasing(op, side, x);
+  if (op != kDiv) {
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
+  } else if (side == Varying::kRight) {
+    add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &hints->at[0], &out);
+    add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &hints->at[1],
+                    &out);
+  } else if (x != 0) {
+    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
+  }
+  return out;
+}
+
+Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
+  Preimage out;
+  if (op != kDiv) {
+    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
+  } else if (side == Varying::kRight) {
+    add_range(op, side, x, lo, hi, {kLowest, ordered_key(-kTiny)}, &out);
+    add_range(op, side, x, lo, hi, {ordered_key(kTiny), kHighest}, &out);
+  } else if (x != 0) {
+    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
+  }
+  return out;
+}

@@ -1,0 +1,53 @@
+// Preimages of a value interval under one step with a fixed operand: the
+// doubles y for which x op y (or y op x) lands in [lo, hi], found exactly.
+#pragma once
+
+#include <cstddef>
+
+#include "core/plain_step.h"
+#include "core/operator_row.h"
+
+/// A closed interval of doubles; lo <= hi.
+struct ValueRange {
+  double lo;
+  double hi;
+};
+
+/// At most two ranges: a divisor's negative and positive sides.
+struct Preimage {
+  ValueRange ranges[2];
+  int count = 0;
+};
+
+/// The finite doubles y, nonzero for a divisor, for which the plain IEEE
+/// step lands in [lo, hi]: x op y when side is Varying::kRight, y op x
+/// when it is Varying::kLeft. The guards are not applied here.
+Preimage preimage(Operator op, Varying side, double x, double lo, double hi);
+
+/// Sorted distinct doubles, with where the zero entry stands: a divisor
+/// runs over the negative ones and the positive ones apart.
+struct SortedValues {
+  const double* values;
+  size_t size;
+  size_t zeros_begin;  ///< the first entry not below zero
+  size_t zeros_end;    ///< the first entry above zero
+};
+
+/// Index ranges [first, last) of sorted values.
+struct IndexRanges {
+  size_t first[2];
+  size_t last[2];
+  int count = 0;
+};
+
+/// Where the last search among the same values ended, per side of zero:
+/// the next one starts there. Searches for x in ascending order find their
+/// ranges near each other.
+struct SearchHints {
+  size_t at[2] = {0, 0};
+};
+
+/// The entries y of values for which the plain IEEE step lands in
+/// [lo, hi], as preimage() would give them.
+IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
+                           double lo, double hi, SearchHints* hints);

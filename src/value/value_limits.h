@@ -1,0 +1,40 @@
+// How far the value search may go: its tables' budgets and the formulas a
+// window holds. Settings, so tests can cut the work finely.
+#pragma once
+
+#include <cstdint>
+
+/// The value tables of the value search: span tables and multiset tables.
+struct ValueTableLimits {
+  /// Numbers in the longest tabled span, kept between half the numbers and
+  /// all but one; 0 chooses it by cost.
+  int longest = 0;
+  /// The most candidate steps one length of tables may take to build with
+  /// derivations (40 bytes each while built, 8 kept), and with values alone
+  /// (16 bytes each while built, 8 for each distinct value kept).
+  uint64_t derivation_budget = uint64_t{1} << 24;
+  uint64_t value_budget = uint64_t{1} << 27;
+  /// The same for the sub-multiset tables of every order, one size at a
+  /// time. Each table is built alone on its thread, so the buffers stay
+  /// small and the budget bounds the time (some seconds); what bounds the
+  /// memory is the bytes of the values kept, guessed before the size is
+  /// built.
+  uint64_t every_order_value_budget = uint64_t{1} << 29;
+  uint64_t every_order_value_bytes = uint64_t{512} << 20;
+};
+
+/// How far the value search may go.
+struct ValueLimits {
+  ValueTableLimits tables;
+  /// The most formulas a window of the search of one order holds (16
+  /// bytes each); the window ends where they would pass it. Where the
+  /// tables are large, fewer: the tables and a window's formulas share
+  /// `window_and_tables_bytes`, a window holding at least 2^20 formulas.
+  uint64_t window_formulas = uint64_t{1} << 24;
+  uint64_t window_and_tables_bytes = uint64_t{768} << 20;
+  /// The most formulas the search of every order at once may hold: past
+  /// it, the orders go in windows, or with eight numbers the exhaustive
+  /// search takes them all.
+  uint64_t formula_budget_every_order = uint64_t{1} << 22;
+};
+

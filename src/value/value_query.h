@@ -1,0 +1,535 @@
+// The exact query at the heart of the value search: the formulas of a part
+// of the numbers whose guarded value lies in an interval, found from the
+// tables of smaller parts. The same query serves the spans of one order
+// (span_tables.h) and the sub-multisets of every order (multiset_tables.h):
+// `Parts` says what a part is, how it splits and where its table is.
+//
+// A Parts type offers:
+//   using Part;                     a span or a sub-multiset
+//   int longest() const;            numbers in the largest tabled part
+//   int count(Part) const;          numbers in a part
+//   const ValueTable& table(Part) const;
+//   void for_each_split(Part, visit) const;   visit(left_part, left, right)
+//   PartSplit<Part> split(Part, uint32_t left_part) const;
+//   PartFormula leaf(Part, double value) const;   the formula of a single number
+//   bool may_begin(Part, OrderPrefix) const;   whether a left part's orders
+//                                   may begin an order with the prefix
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/arith.h"
+#include "core/bit_layouts.h"
+#include "core/grouping.h"
+#include "core/operator_row.h"
+#include "value/preimage.h"
+#include "value/value_table.h"
+#include "threads/workers.h"
+#include "formula/written_alike.h"
+
+/// A formula over a part: its grouping's first row code and its operator
+/// row, both over the part's own gaps; its order of the numbers (their
+/// ranks, kRankBits each, the first most significant; 0 over a span, whose
+/// order is fixed); the operator at its top (kNumber for a number); whether
+/// it leans left throughout, whether every step of it gives an integer
+/// exactly, and whether it divides by a product or quotient somewhere
+/// (written_alike.h).
+struct PartFormula {
+  uint64_t row_code;
+  uint64_t ope_index;
+  uint64_t order;
+  int8_t top;
+  bool leans;
+  bool exact;
+  bool divides_chain;
+};
+
+/// A single number of the given rank and value.
+inline PartFormula number_formula(uint64_t rank, double value) {
+  return {0, 0, rank, kNumber, true, exact_integer(value), false};
+}
+
+/// The formula whose root joins two parts with op; the right one has
+/// right_count numbers, and exact_step tells whether the step gave an
+/// integer exactly.
+inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula right, int right_count,
+                                 bool exact_step) {
+  return {join_row_codes(left.row_code, right.row_code, right_count),
+          join_rows(left.ope_index, op, right.ope_index, row_count_of_gaps(right_count - 1)),
+          left.order << (kRankBits * right_count) | right.order,
+          static_cast<int8_t>(op),
+          left.leans && right.leans && leans_over(op, right.top),
+          left.exact && right.exact && exact_step,
+          left.divides_chain || right.divides_chain || divides_chain(op, right.top)};
+}
+
+/// Where no sum, difference or product of the numbers can round, whether a
+/// formula that does not lean left surely repeats the first grouping
+/// written alike, which is then an answer too: always without divisions;
+/// with them, where every step gives an integer exactly and no division
+/// has a product or quotient as its divisor (written_alike.h).
+inline bool surely_repeats(const PartFormula& formula, int n) {
+  if (formula.leans) return false;
+  return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
+}
+
+/// The ranks a part's orders must begin with, packed as orders are; one of
+/// length 0 lets every order through. A query of every order in windows
+/// hands each part the share of the window's prefix that falls on it.
+struct OrderPrefix {
+  uint64_t key = 0;
+  int length = 0;
+
+  /// The first count ranks, and the ranks after them.
+  OrderPrefix head(int count) const {
+    int kept = std::min(count, length);
+    return {key >> (kRankBits * (length - kept)), kept};
+  }
+  OrderPrefix tail(int count) const {
+    if (count >= length) return {};
+    int kept = length - count;
+    return {key & ((uint64_t{1} << (kRankBits * kept)) - 1), kept};
+  }
+  /// Whether the order of count numbers, count at least length, begins so.
+  bool begins(uint64_t order, int count) const {
+    return length == 0 || order >> (kRankBits * (count - length)) == key;
+  }
+};
+
+template <typename Part>
+struct PartSplit {
+  Part left;
+  Part right;
+};
+
+/// What a query lets through: orders that begin with a prefix, and row
+/// codes in a range. A split hands each of its parts a share of it.
+struct PartWindow {
+  OrderPrefix prefix;
+  CodeRange codes;
+
+  /// The shares of a split's two parts; nothing passes where the codes
+  /// of either are empty.
+  PartSplit<PartWindow> split(int left_count, int right_count) const {
+    CodeShares shares = split_codes(codes, left_count, right_count);
+    return {{prefix.head(left_count), shares.left}, {prefix.tail(left_count), shares.right}};
+  }
+  bool empty() const { return codes.empty(); }
+  bool admits(const PartFormula& formula, int count) const {
+    return codes.contains(formula.row_code) && prefix.begins(formula.order, count);
+  }
+};
+
+/// Thrown when the formulas held pass the budget.
+struct TooManyFormulas {};
+
+/// Formulas held by one thread, counted against the budget that the
+/// threads share. The count is settled with the shared one in steps, so
+/// that the threads seldom touch the same memory; the budget may be passed
+/// by a step a thread before it is seen.
+class Held {
+ public:
+  Held(std::atomic<int64_t>* shared, uint64_t budget)
+      : shared_(shared),
+        budget_(static_cast<int64_t>(std::min<uint64_t>(budget, INT64_MAX / 2))),
+        step_(std::clamp<int64_t>(budget_ / 64, 1, 1024)) {}
+
+  void add(int64_t count) {
+    pending_ += count;
+    if (pending_ >= step_ || pending_ <= -step_) settle();
+  }
+
+ private:
+  void settle() {
+    int64_t total = shared_->fetch_add(pending_, std::memory_order_relaxed) + pending_;
+    pending_ = 0;
+    if (total > budget_) throw TooManyFormulas{};
+  }
+
+  std::atomic<int64_t>* shared_;
+  int64_t budget_;
+  int64_t step_;
+  int64_t pending_ = 0;
+};
+
+/// A piece of the root query's work: a split, an operator, and a run of
+/// the values of the part that is tried value by value.
+struct RootPiece {
+  uint32_t left_part;
+  Operator op;
+  uint32_t first;
+  uint32_t last;
+};
+
+/// Where a query puts the formulas it finds, with their values. Below the
+/// root, the step above joins each as it comes, so that nothing is held on
+/// the way; the root's sink keeps only what the lines need.
+class FormulaSink {
+ public:
+  virtual void put(PartFormula formula, double value) = 0;
+  /// The row codes the sink still takes: a window's end may come lower
+  /// while its query runs, and the query looks again now and then.
+  virtual CodeRange codes() const { return {}; }
+
+ protected:
+  ~FormulaSink() = default;
+};
+
+template <typename Parts>
+class Query {
+ public:
+  using Part = typename Parts::Part;
+
+  explicit Query(const Parts& parts) : parts_(parts), scratch_(size_t{2} * kMaxNumbers) {}
+
+  // The formulas of the part whose guarded value lies in [lo, hi] and
+  // that the window lets through.
+  void find(Part part, ValueRange range, FormulaSink& sink, const PartWindow& window = {}) const {
+    if (parts_.count(part) <= parts_.longest()) {
+      find_in_table(part, range, sink, window);
+      return;
+    }
+    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
+      if (!parts_.may_begin(left, window.prefix)) return;
+      auto [l, r] = window.split(parts_.count(left), parts_.count(right));
+      if (l.empty() || r.empty()) return;
+      for (int code = kAdd; code <= kDiv; ++code) {
+        find_split(part, {left_part, static_cast<Operator>(code), 0, UINT32_MAX}, range, sink,
+                   window);
+      }
+    });
+  }
+
+  // The work of a query over a part larger than the tables, cut in pieces
+  // of about pieces_per_split values of the part tried value by value, for
+  // each split and operator.
+  std::vector<RootPiece> pieces(Part part, uint32_t pieces_per_split) const {
+    std::vector<RootPiece> pieces;
+    parts_.for_each_split(part, [&](uint32_t left_part, Part l, Part r) {
+      uint32_t values = static_cast<uint32_t>(size(fixes_left(l, r) ? l : r));
+      uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
+      for (int code = kAdd; code <= kDiv; ++code) {
+        for (uint32_t first = 0; first < values; first += step) {
+          pieces.push_back(
+              {left_part, static_cast<Operator>(code), first, std::min(values, first + step)});
+        }
+      }
+    });
+    return pieces;
+  }
+
+  // The formulas of the part in [lo, hi] that the window lets through,
+  // made by one piece of its work.
+  void find_split(Part part, RootPiece piece, ValueRange range, FormulaSink& sink,
+                  const PartWindow& window = {}) const {
+    auto [l, r] = parts_.split(part, piece.left_part);
+    int left_count = parts_.count(l);
+    int right_count = parts_.count(r);
+    CodeRange codes = window.codes;
+    auto [left, right] = window.split(left_count, right_count);
+    if (left.empty() || right.empty()) return;
+    if (fixes_left(l, r)) {
+      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes});
+    } else {
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, codes});
+    }
+  }
+
+ private:
+  // A window shared between the two parts of a split: as seen from
+  // find_pairs, the fixed part's share, the varying part's, and the codes
+  // the joined formula must have.
+  struct WindowShares {
+    PartWindow fixed;
+    PartWindow varying;
+    CodeRange joined;
+  };
+
+  // Every value of a tabled part is tried in turn against the other part:
+  // the one part that is tabled when the other is larger, else the one
+  // with fewer values.
+  bool fixes_left(Part l, Part r) const {
+    int longest = parts_.longest();
+    if (parts_.count(l) > longest) return false;
+    if (parts_.count(r) > longest) return true;
+    return size(l) <= size(r);
+  }
+
+  size_t size(Part part) const { return parts_.table(part).values.size(); }
+
+  void find_in_table(Part part, ValueRange range, FormulaSink& sink,
+                     const PartWindow& window) const {
+    const std::vector<double>& values = parts_.table(part).values;
+    auto first = std::lower_bound(values.begin(), values.end(), range.lo);
+    auto last = std::upper_bound(first, values.end(), range.hi);
+    expand_entries(part, first - values.begin(), last - values.begin(), sink, window);
+  }
+
+  void expand_entries(Part part, size_t first, size_t last, FormulaSink& sink,
+                      const PartWindow& window) const {
+    const std::vector<double>& values = parts_.table(part).values;
+    int count = parts_.count(part);
+    std::vector<PartFormula> formulas;
+    for (size_t entry = first; entry < last; ++entry) {
+      formulas.clear();
+      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes);
+      for (PartFormula formula : formulas) {
+        if (window.prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
+      }
+    }
+  }
+
+  // Appends the formulas of a table entry whose codes are in the range,
+  // from its derivations: the two parts of each derivation are expanded
+  // into scratch kept per depth of the expansion, then joined.
+  void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
+              size_t depth = 0) const {
+    double value = parts_.table(part).values[entry];
+    for_each_derivation(part, entry, [this, part, out, codes, depth, value](Derivation derivation) {
+      if (derivation.left_part == 0) {
+        if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
+        return;
+      }
+      auto [l, r] = parts_.split(part, derivation.left_part);
+      int right_count = parts_.count(r);
+      CodeShares shares = split_codes(codes, parts_.count(l), right_count);
+      if (shares.empty()) return;
+      std::vector<PartFormula>& lefts = scratch_[2 * depth];
+      std::vector<PartFormula>& rights = scratch_[2 * depth + 1];
+      lefts.clear();
+      expand(l, derivation.left, &lefts, shares.left, depth + 1);
+      if (lefts.empty()) return;
+      rights.clear();
+      expand(r, derivation.right, &rights, shares.right, depth + 1);
+      bool exact = exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
+                                      parts_.table(r).values[derivation.right], value);
+      for (PartFormula a : lefts) {
+        for (PartFormula b : rights) {
+          PartFormula joined = join_formulas(a, derivation.op, b, right_count, exact);
+          if (codes.contains(joined.row_code)) out->push_back(joined);
+        }
+      }
+    });
+  }
+
+  // A table of values alone has its entry's derivations found again: the
+  // pairs of its parts' values that give the entry's value.
+  template <typename Visit>
+  void for_each_derivation(Part part, uint32_t entry, Visit visit) const {
+    const ValueTable& table = parts_.table(part);
+    if (table.derived) {
+      for (uint32_t d = table.starts[entry]; d < table.starts[entry + 1]; ++d) {
+        visit(table.derivation(d));
+      }
+      return;
+    }
+    double value = table.values[entry];
+    parts_.for_each_split(part, [&](uint32_t left_part, Part l, Part r) {
+      const std::vector<double>& lv = parts_.table(l).values;
+      const std::vector<double>& rv = parts_.table(r).values;
+      bool left_fixed = lv.size() <= rv.size();
+      SortedValues others = parts_.table(left_fixed ? r : l).sorted();
+      const std::vector<double>& fixed = left_fixed ? lv : rv;
+      for (int code = kAdd; code <= kDiv; ++code) {
+        Operator op = static_cast<Operator>(code);
+        Varying side = left_fixed ? Varying::kRight : Varying::kLeft;
+        SearchHints hints;
+        for (uint32_t x = 0; x < fixed.size(); ++x) {
+          IndexRanges pre = preimage_among(others, op, side, fixed[x], value, value, &hints);
+          for (int k = 0; k < pre.count; ++k) {
+            for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
+              uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
+              uint32_t ri = left_fixed ? static_cast<uint32_t>(y) : x;
+              if (!apply_operator(op, lv[li], rv[ri]).result) continue;
+              visit(Derivation{left_part, op, li, ri});
+            }
+          }
+        }
+      }
+    });
+  }
+
+  // The formulas of the fixed part's value x joined with those the other
+  // part hands it, as they come: each pair is checked once more with the
+  // guarded operation, which the preimage leaves out.
+  class Joiner final : public FormulaSink {
+   public:
+    Joiner(const Query& query, Part fixed, int varying_count, Varying side, Operator op,
+           ValueRange range, FormulaSink& out, const WindowShares& shares)
+        : query_(query),
+          fixed_(fixed),
+          fixed_count_(query.parts_.count(fixed)),
+          varying_count_(varying_count),
+          right_(side == Varying::kRight),
+          op_(op),
+          range_(range),
+          out_(out),
+          shares_(shares) {}
+
+    // The fixed part's value to join next; its formulas are expanded when
+    // first needed.
+    void start(uint32_t entry, double x) {
+      entry_ = entry;
+      x_ = x;
+      expanded_ = false;
+    }
+    // The fixed formulas of the entry within the window, expanded now.
+    const std::vector<PartFormula>& fixed_formulas() {
+      if (!expanded_) {
+        fixed_formulas_.clear();
+        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes);
+        std::erase_if(fixed_formulas_, [this](const PartFormula& f) {
+          return !shares_.fixed.admits(f, fixed_count_);
+        });
+        expanded_ = true;
+      }
+      return fixed_formulas_;
+    }
+
+    // The varying part's share of what the sink above still takes.
+    CodeRange codes() const override {
+      int left_count = right_ ? fixed_count_ : varying_count_;
+      CodeShares shares =
+          split_codes(out_.codes(), left_count, fixed_count_ + varying_count_ - left_count);
+      return right_ ? shares.right : shares.left;
+    }
+
+    void put(PartFormula y, double value) override {
+      DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
+      if (!r.result) return;
+      if (!(r.num >= range_.lo && r.num <= range_.hi)) {
+        throw std::logic_error("a preimage let a value through that misses its range");
+      }
+      bool exact = right_ ? exact_integer_step(op_, x_, value, r.num)
+                          : exact_integer_step(op_, value, x_, r.num);
+      for (PartFormula f : fixed_formulas()) {
+        PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_, exact)
+                                    : join_formulas(y, op_, f, fixed_count_, exact);
+        if (shares_.joined.contains(joined.row_code)) out_.put(joined, r.num);
+      }
+    }
+
+   private:
+    const Query& query_;
+    Part fixed_;
+    int fixed_count_;
+    int varying_count_;
+    bool right_;
+    Operator op_;
+    ValueRange range_;
+    FormulaSink& out_;
+    const WindowShares& shares_;
+    uint32_t entry_ = 0;
+    double x_ = 0;
+    bool expanded_ = false;
+    std::vector<PartFormula> fixed_formulas_;
+  };
+
+  // For each value x of the fixed part, the other part is asked for the
+  // exact preimage of the range, and what it finds is joined with x's
+  // formulas.
+  void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
+                  FormulaSink& sink, WindowShares shares) const {
+    Operator op = piece.op;
+    const std::vector<double>& values = parts_.table(fixed).values;
+    bool tabled = parts_.count(varying) <= parts_.longest();
+    SortedValues others{};
+    if (tabled) others = parts_.table(varying).sorted();
+    Joiner joiner(*this, fixed, parts_.count(varying), side, op, range, sink, shares);
+    SearchHints hints;
+    int fixed_count = parts_.count(fixed);
+    int left_count = side == Varying::kRight ? fixed_count : parts_.count(varying);
+    int count = fixed_count + parts_.count(varying);
+    uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
+    for (uint32_t entry = piece.first; entry < last; ++entry) {
+      if (entry % kLookAgain == 0 && entry != piece.first) {
+        // The window's end may have come lower since.
+        shares.joined = sink.codes();
+        CodeShares now = split_codes(shares.joined, left_count, count - left_count);
+        if (now.empty()) return;
+        shares.fixed.codes = side == Varying::kRight ? now.left : now.right;
+        shares.varying.codes = side == Varying::kRight ? now.right : now.left;
+      }
+      // Where the window bounds the fixed part's codes, most of its values
+      // have no formula in it: those are passed over before their search.
+      bool fixed_first = !shares.fixed.codes.whole();
+      double x = values[entry];
+      joiner.start(entry, x);
+      if (fixed_first && joiner.fixed_formulas().empty()) continue;
+      if (tabled) {
+        IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
+        for (int k = 0; k < pre.count; ++k) {
+          expand_entries(varying, pre.first[k], pre.last[k], joiner, shares.varying);
+        }
+      } else {
+        Preimage pre = preimage(op, side, x, range.lo, range.hi);
+        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], joiner, shares.varying);
+      }
+    }
+  }
+
+  // Values of the fixed part tried between looks at the window's end.
+  static constexpr uint32_t kLookAgain = 256;
+
+  const Parts& parts_;
+  // Scratch kept for the whole query, so that it grows once: two lists per
+  // depth of an expansion, which never reaches the count of numbers.
+  mutable std::vector<std::vector<PartFormula>> scratch_;
+};
+
+/// The root query over the whole of the numbers for one value, its orders
+/// beginning with the prefix, shared out among threads in pieces. Each
+/// thread's formulas go through the sink that make_sink(worker, &formulas,
+/// &held) gives it, whose codes() bound the row codes of the pieces it is
+/// yet to take. Each thread's list comes back as it stands; nothing when
+/// the formulas held pass the budget. With reserve, each list has room for
+/// that many formulas ahead.
+template <typename Formula, typename Parts, typename MakeSink>
+std::optional<std::vector<std::vector<Formula>>> query_root(
+    const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}) {
+  struct Worker {
+    Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t budget)
+        : query(parts), held(held, budget) {}
+    Query<Parts> query;
+    Held held;
+    std::vector<Formula> formulas;
+  };
+  threads = std::max(threads, 1);
+  std::atomic<int64_t> held{0};
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int w = 0; w < threads; ++w) {
+    workers.push_back(std::make_unique<Worker>(parts, &held, budget));
+    if (reserve > 0) {
+      try {
+        workers.back()->formulas.reserve(reserve);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  // Several pieces a thread for each split and operator, so that the
+  // threads finish together.
+  std::vector<RootPiece> pieces = workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads);
+  std::erase_if(pieces, [&](const RootPiece& piece) {
+    return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
+  });
+  try {
+    parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
+      Worker& worker = *workers[w];
+      auto sink = make_sink(w, &worker.formulas, &worker.held);
+      worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
+                              PartWindow{prefix, sink.codes()});
+    });
+  } catch (const TooManyFormulas&) {
+    return std::nullopt;
+  }
+  std::vector<std::vector<Formula>> lists;
+  for (auto& worker : workers) lists.push_back(std::move(worker->formulas));
+  return lists;
+}

@@ -1,0 +1,180 @@
+#include "value/value_search.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "threads/address_space.h"
+#include "value/span_tables.h"
+#include "value/span_growth.h"
+#include "value/value_query.h"
+
+namespace {
+
+struct Span {
+  int lo;
+  int count;
+};
+
+// The spans of one order as the query's parts: a span splits after each of
+// its numbers but the last.
+struct SpanParts {
+  using Part = Span;
+  const SpanTables& tables;
+
+  int longest() const { return tables.longest(); }
+  int count(Span span) const { return span.count; }
+  const ValueTable& table(Span span) const { return tables.table(span.lo, span.count); }
+  PartSplit<Span> split(Span span, uint32_t left_count) const {
+    int left = static_cast<int>(left_count);
+    return {{span.lo, left}, {span.lo + left, span.count - left}};
+  }
+  template <typename Visit>
+  void for_each_split(Span span, Visit visit) const {
+    for (int left = 1; left < span.count; ++left) {
+      auto [l, r] = split(span, left);
+      visit(static_cast<uint32_t>(left), l, r);
+    }
+  }
+  PartFormula leaf(Span, double value) const { return number_formula(0, value); }
+  bool may_begin(Span, OrderPrefix) const { return true; }  // one order
+};
+
+// The end of a window, shared by the threads: each lowers its own, and
+// the lowest row code among them bounds the pieces every thread takes.
+struct WindowEnd {
+  std::atomic<uint64_t> code;
+
+  void lower(uint64_t to) {
+    uint64_t now = code.load(std::memory_order_relaxed);
+    while (to < now && !code.compare_exchange_weak(now, to, std::memory_order_relaxed)) {
+    }
+  }
+};
+
+// The root's formulas from `first` on, kept in the smallest form, since
+// answers can number millions; those that surely repeat an earlier line
+// are dropped at once. A thread whose list reaches its share keeps the
+// lowest three quarters, and its window ends at the last one kept.
+struct RootSink final : FormulaSink {
+  std::vector<FoundFormula>* formulas;
+  FoundFormula* last;
+  Held* held;
+  WindowEnd* end;
+  FoundFormula first;
+  uint64_t last_code;
+  size_t share;
+  int n;
+  bool drop_plain_repeats;
+
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, Held* held, WindowEnd* end,
+           FoundFormula first, uint64_t last_code, size_t share, int n, bool drop_plain_repeats)
+      : formulas(formulas),
+        last(last),
+        held(held),
+        end(end),
+        first(first),
+        last_code(last_code),
+        share(share),
+        n(n),
+        drop_plain_repeats(drop_plain_repeats) {}
+
+  void put(PartFormula formula, double) override {
+    FoundFormula found{formula.row_code, formula.ope_index};
+    if (found < first || *last < found) return;
+    if (drop_plain_repeats && surely_repeats(formula, n)) return;
+    formulas->push_back(found);
+    held->add(1);
+    if (formulas->size() >= share) keep_lowest();
+  }
+  // Whole while it takes every code, so that the query's shares are too.
+  CodeRange codes() const override {
+    uint64_t most = std::min(last->row_code, end->code.load(std::memory_order_relaxed));
+    if (first.row_code == 0 && most >= last_code) return {};
+    return {first.row_code, most};
+  }
+
+  // The window ends before the grouping of the formula three quarters up,
+  // unless that grouping alone fills the part kept.
+  void keep_lowest() {
+    auto begin = formulas->begin();
+    auto middle = begin + static_cast<std::ptrdiff_t>(formulas->size() * 3 / 4);
+    std::nth_element(begin, middle, formulas->end());
+    uint64_t code = middle->row_code;
+    auto before = std::partition(begin, middle + 1,
+                                 [code](const FoundFormula& f) { return f.row_code < code; });
+    auto kept_end = before != begin ? before : middle + 1;
+    *last = before != begin ? FoundFormula{code - 1, UINT64_MAX} : *middle;
+    held->add(-static_cast<int64_t>(formulas->end() - kept_end));
+    formulas->erase(kept_end, formulas->end());
+    end->lower(last->row_code);
+  }
+};
+
+// Formulas a window holds at least, however large the tables.
+constexpr uint64_t kLeastWindow = uint64_t{1} << 20;
+
+// The formula after the last of a window.
+FoundFormula after(FoundFormula last) {
+  if (last.ope_index == UINT64_MAX) return {last.row_code + 1, 0};
+  return {last.row_code, last.ope_index + 1};
+}
+
+}  // namespace
+
+bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
+                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   const WriteWindow& write) {
+  int n = static_cast<int>(par.size());
+  threads = std::max(threads, 1);
+  SpanTables tables(par);
+  grow_span_tables(&tables, n, limits.tables, threads);
+  size_t tables_bytes = tables.bytes();
+  uint64_t room = limits.window_and_tables_bytes > tables_bytes
+                      ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
+                      : 0;
+  uint64_t window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  size_t share = std::max<uint64_t>(2, window / threads);
+  // Room for a full share, so that a list is not copied as it grows:
+  // address space only, until filled, unless a limit counts it.
+  size_t reserve = address_space_limited() ? 0 : share;
+  uint64_t last_code = last_row_code(n);
+  FoundFormula first{from_code, 0};
+  // Row codes a window spans: unbounded at first, then guessed from the
+  // window before.
+  uint64_t width = UINT64_MAX;
+  while (first.row_code <= last_code) {
+    uint64_t most_code = first.row_code + std::min(width, last_code - first.row_code);
+    WindowEnd end{most_code};
+    std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
+    // The lists are bounded by their shares, not by a budget.
+    std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
+        SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
+        [&](int w, std::vector<FoundFormula>* formulas, Held* held) {
+          return RootSink{formulas, &lasts[w],         held, &end, first, last_code, share,
+                          n,        drop_plain_repeats};
+        });
+    FoundFormula last = {most_code, UINT64_MAX};
+    for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);
+    size_t kept = 0;
+    for (std::vector<FoundFormula>& list : found) {
+      std::erase_if(list, [last](const FoundFormula& f) { return last < f; });
+      kept += list.size();
+    }
+    sort_each(&found, threads);
+    if (!write(found)) return false;
+    if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
+    // A window's cost is mostly the query's own work, whatever it holds:
+    // the next one reaches well beyond, and is cut where it fills.
+    if (last < FoundFormula{most_code, UINT64_MAX}) {
+      width = 4 * (last.row_code - first.row_code + 1);
+    } else {
+      // As many times wider as would about fill half the window, were the
+      // codes beyond as rich as these.
+      uint64_t grow =
+          std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, 1024);
+      width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
+    }
+    first = after(last);
+  }
+  return true;
+}

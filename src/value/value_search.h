@@ -1,0 +1,37 @@
+// Finding the answers of one arrangement by value: tables of the distinct
+// values of short spans, and exact queries on value intervals for the
+// longer ones. Cost grows with the tables and with how many formulas come
+// near the answer, not with the count of all formulas.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "value/value_limits.h"
+#include "threads/sorted_runs.h"
+
+/// A formula: its grouping's first evaluation-order row as a row code
+/// (grouping.h), and its operator row.
+struct FoundFormula {
+  uint64_t row_code;
+  uint64_t ope_index;
+  auto operator<=>(const FoundFormula&) const = default;
+};
+
+/// Takes the formulas of one window, in runs each sorted; false when the
+/// search must stop.
+using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
+
+/// Every formula of the numbers par whose guarded value equals answer and
+/// whose row code is at least from_code, handed to write in windows of the
+/// search's order: each window holds at most limits.window_formulas
+/// (a grouping's formulas may be cut between two), and every formula falls
+/// in exactly one. With drop_plain_repeats, those that write no division
+/// and do not lean left are left out: where no value can round they repeat
+/// an earlier formula. The work is shared among threads. False when write
+/// stopped it.
+bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
+                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   const WriteWindow& write);

@@ -1,0 +1,133 @@
+#include "value/value_table.h"
+
+#include <algorithm>
+#include <new>
+
+#include "core/bit_layouts.h"
+#include "core/ordered_key.h"
+
+namespace {
+
+// Least significant digit first, 16 bits a digit; a digit that all keys
+// share is skipped, as the low ones are for values that are small integers.
+template <typename T, typename Key>
+void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) {
+  // A few items sort sooner than the buckets clear.
+  if (items->size() < (size_t{1} << 15)) {
+    std::sort(items->begin(), items->end(),
+              [key](const T& a, const T& b) { return key(a) < key(b); });
+    return;
+  }
+  const int kDigits = 4;
+  const uint64_t kBuckets = uint64_t{1} << 16;
+  // Kept from sort to sort: fresh memory of this size costs more than the
+  // sorting of many a table.
+  thread_local std::vector<uint64_t> counts;
+  counts.assign(kDigits * kBuckets, 0);
+  for (const T& item : *items) {
+    for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((key(item) >> (16 * b)) & 0xFFFF)];
+  }
+  std::vector<T>& scratch = *scratch_items;
+  scratch.resize(items->size());  // within the capacity reserved
+  for (int b = 0; b < kDigits; ++b) {
+    uint64_t* count = &counts[b * kBuckets];
+    if (*std::max_element(count, count + kBuckets) == items->size()) continue;
+    uint64_t offset = 0;
+    for (uint64_t d = 0; d < kBuckets; ++d) {
+      uint64_t here = count[d];
+      count[d] = offset;
+      offset += here;
+    }
+    for (const T& item : *items) scratch[count[(key(item) >> (16 * b)) & 0xFFFF]++] = item;
+    items->swap(scratch);
+  }
+}
+
+}  // namespace
+
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived) {
+  if (buffers->size() < static_cast<size_t>(wanted)) buffers->resize(wanted);
+  for (int b = 0; b < wanted; ++b) {
+    BuildBuffers& mine = (*buffers)[b];
+    try {
+      if (derived) {
+        mine.found.reserve(most);
+        mine.sorted.reserve(most);
+      } else {
+        mine.keys.reserve(most);
+        mine.sorted_keys.reserve(most);
+      }
+    } catch (const std::bad_alloc&) {
+      if (b == 0) throw;
+      mine = {};
+      return b;
+    }
+  }
+  return wanted;
+}
+
+uint64_t pack_derivation(const Derivation& derivation, int index_bits) {
+  uint64_t part = static_cast<uint64_t>(derivation.left_part) << kOperatorBits | derivation.op;
+  return ((part << index_bits | derivation.left) << index_bits) | derivation.right;
+}
+
+Derivation unpack_derivation(uint64_t packed, int index_bits) {
+  const uint64_t mask = (uint64_t{1} << index_bits) - 1;
+  uint64_t part = packed >> (2 * index_bits);
+  return {static_cast<uint32_t>(part >> kOperatorBits), static_cast<Operator>(part & 3),
+          static_cast<uint32_t>((packed >> index_bits) & mask),
+          static_cast<uint32_t>(packed & mask)};
+}
+
+ValueTable ValueTable::leaf(double value, int index_bits) {
+  ValueTable table{{merged_zero(value)},
+                   true,
+                   index_bits,
+                   {0, 1},
+                   {pack_derivation({0, kAdd, 0, 0}, index_bits)}};
+  table.find_zeros();
+  return table;
+}
+
+void ValueTable::find_zeros() {
+  auto begin = std::lower_bound(values.begin(), values.end(), 0.0);
+  zeros_begin = static_cast<size_t>(begin - values.begin());
+  zeros_end = static_cast<size_t>(std::upper_bound(begin, values.end(), 0.0) - values.begin());
+}
+
+ValueTable table_of_candidates(std::vector<Candidate>* candidates, std::vector<Candidate>* scratch,
+                               int index_bits) {
+  sort_by_key(candidates, scratch, [](const Candidate& c) { return c.key; });
+  const std::vector<Candidate>& found = *candidates;
+  size_t distinct = 0;
+  for (size_t i = 0; i < found.size(); ++i) distinct += i == 0 || found[i].key != found[i - 1].key;
+  ValueTable table;
+  table.index_bits = index_bits;
+  table.values.reserve(distinct);
+  table.starts.reserve(distinct + 1);
+  table.derivations.reserve(found.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i == 0 || found[i].key != found[i - 1].key) {
+      table.values.push_back(value_of_key(found[i].key));
+      table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
+    }
+    table.derivations.push_back(found[i].derivation);
+  }
+  table.starts.push_back(static_cast<uint32_t>(table.derivations.size()));
+  table.find_zeros();
+  return table;
+}
+
+ValueTable table_of_keys(std::vector<uint64_t>* keys, std::vector<uint64_t>* scratch) {
+  sort_by_key(keys, scratch, [](uint64_t key) { return key; });
+  ValueTable table;
+  table.derived = false;
+  size_t distinct = 0;
+  for (size_t i = 0; i < keys->size(); ++i) distinct += i == 0 || (*keys)[i] != (*keys)[i - 1];
+  table.values.reserve(distinct);
+  for (size_t i = 0; i < keys->size(); ++i) {
+    if (i == 0 || (*keys)[i] != (*keys)[i - 1]) table.values.push_back(value_of_key((*keys)[i]));
+  }
+  table.find_zeros();
+  return table;
+}

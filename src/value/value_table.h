@@ -1,0 +1,86 @@
+// A table of the distinct values some numbers make, each with the ways it
+// is made from two smaller parts of them: what both the span tables of one
+// order and the sub-multiset tables of every order hold.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/operator_row.h"
+#include "value/preimage.h"
+
+/// How one value is made: the left part (its count of numbers for a span,
+/// its sub-multiset for a multiset; 0 for a single number), the operator,
+/// and the indices of the two parts' values.
+struct Derivation {
+  uint32_t left_part;
+  Operator op;
+  uint32_t left;
+  uint32_t right;
+};
+
+/// A derivation packed in 64 bits: the left part, the operator, then the
+/// two value indices of index_bits each.
+uint64_t pack_derivation(const Derivation& derivation, int index_bits);
+Derivation unpack_derivation(uint64_t packed, int index_bits);
+
+struct ValueTable {
+  std::vector<double> values;  ///< distinct and ascending; a zero is held as +0
+  /// Whether the derivations are held; the largest tables may hold their
+  /// values alone, and their derivations are then found again from the
+  /// tables of their parts, for the few values that need them.
+  bool derived = true;
+  int index_bits = 0;                 ///< of the packed derivations
+  std::vector<uint32_t> starts;       ///< value v's derivations: starts[v] up to starts[v + 1]
+  std::vector<uint64_t> derivations;  ///< packed
+  size_t zeros_begin = 0;             ///< the first value not below zero
+  size_t zeros_end = 0;               ///< the first value above zero
+
+  /// The table of a single number.
+  static ValueTable leaf(double value, int index_bits);
+
+  Derivation derivation(uint32_t d) const { return unpack_derivation(derivations[d], index_bits); }
+  SortedValues sorted() const { return {values.data(), values.size(), zeros_begin, zeros_end}; }
+  /// Sets where the zero entry stands, once the values are in.
+  void find_zeros();
+  /// The bytes the table holds.
+  size_t bytes() const {
+    return values.capacity() * sizeof(double) + starts.capacity() * sizeof(uint32_t) +
+           derivations.capacity() * sizeof(uint64_t);
+  }
+};
+
+/// A candidate derivation with its value, as the tables are built.
+struct Candidate {
+  uint64_t key;         ///< the value's bits, ordered as the values are (ordered_key.h)
+  uint64_t derivation;  ///< packed
+};
+
+/// A building thread's buffers, reused from table to table: fresh memory
+/// costs more than the work.
+struct BuildBuffers {
+  std::vector<Candidate> found;
+  std::vector<Candidate> sorted;
+  std::vector<uint64_t> keys;
+  std::vector<uint64_t> sorted_keys;
+};
+
+/// Readies up to `wanted` threads' buffers, each with room for `most`
+/// candidates, with derivations or values alone, and returns how many are
+/// ready: under a memory limit fewer tables are built at once (the outcome
+/// is the same whatever the thread count), so long as one thread's fit.
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived);
+
+/// +0 and -0 are one entry. No guard tells them apart (both are
+/// non-negative, both refused as a divisor), both equal an answer of 0, and
+/// every step that takes one gives the same value as with the other, or a
+/// zero of the other sign: so the formulas of both share every later fate.
+inline double merged_zero(double value) { return value == 0 ? 0.0 : value; }
+
+/// The table of the candidates, sorted in place with scratch of the same
+/// capacity.
+ValueTable table_of_candidates(std::vector<Candidate>* found, std::vector<Candidate>* scratch,
+                               int index_bits);
+
+/// The table of the candidates' values alone, sorted in place likewise.
+ValueTable table_of_keys(std::vector<uint64_t>* keys, std::vector<uint64_t>* scratch);

@@ -1,0 +1,107 @@
+#include "exhaustive/subtree_values.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "core/arith.h"
+
+namespace {
+
+double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
+
+// The values of the root of tree for every operator row, for the numbers par.
+std::vector<double> root_table(SubtreeValues* values, const Tree& tree,
+                               const std::vector<double>& par) {
+  values->set_arrangement(par);
+  std::vector<uint64_t> keys = subtree_keys(tree, values->limits());
+  values->set_tree(&tree, &keys);
+  std::vector<double> root(table_size(tree.nodes[tree.root]));
+  values->unguarded_root_values(0, root.size(), root.data());
+  return root;
+}
+
+// The value of (a op b) + 0 for each op, read off the root of a three-number
+// tree: it shows the table entry of (a op b), or NaN where that failed.
+std::vector<double> inner_values(double a, double b) {
+  SubtreeValues values{SubtreeLimits{}};
+  std::vector<double> root = root_table(&values, tree_of_row({0, 0}, 3), {a, b, 0.0});
+  return {root[0], root[4], root[8], root[12]};
+}
+
+// The same for a node whose right operand is a table of four: 0 + (a op
+// (b + 0)), read at the operator rows + op +.
+std::vector<double> inner_values_over_table(double a, double b) {
+  SubtreeValues values{SubtreeLimits{}};
+  std::vector<double> root = root_table(&values, tree_of_row({2, 1, 0}, 4), {0.0, a, b, 0.0});
+  return {root[0], root[4], root[8], root[12]};
+}
+
+// Near the largest double the shortcut must give way to the guarded
+// functions, value for value and refusal for refusal.
+TEST(SubtreeValues, TablesMatchTheGuardedFunctionsAtTheEdges) {
+  const double kMax = std::numeric_limits<double>::max();
+  const double edges[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -3.0,
+                          bits(0x7E70000000000000),  // the shortcut's own bound
+                          bits(0x7E6FFFFFFFFFFFFF),
+                          bits(0x7FDFFFFFFFFFFFFF),
+                          bits(0x7FDFFFFFFFFFFFFE),
+                          bits(0x7FEFEFA3FAA4D8D4),
+                          bits(0x7FEFEFA3FAA4D8D5),
+                          bits(0x7FEFEFA1E2D85C10),
+                          bits(0x7FEFEFA1E2D85C11),
+                          bits(0x5FEFF7D0F16C2E09),
+                          bits(0x5FEFF7D0F16C2E0A),
+                          kMax,
+                          -kMax,
+                          std::numeric_limits<double>::denorm_min(),
+                          1e-300};
+  for (double a : edges) {
+    for (double b : edges) {
+      // In the second tree b + 0 is a guarded step of its own.
+      DoubleResult b_plus_zero = add(b, 0.0);
+      for (int tree = 0; tree < 2; ++tree) {
+        std::vector<double> got = tree == 0 ? inner_values(a, b) : inner_values_over_table(a, b);
+        for (int op = 0; op < 4; ++op) {
+          DoubleResult expected =
+              apply_operator(static_cast<Operator>(op), a, tree == 0 ? b : b_plus_zero.num);
+          if (tree == 1 && !b_plus_zero.result) expected.result = false;
+          if (!expected.result) {
+            EXPECT_TRUE(std::isnan(got[op])) << a << " op " << op << " " << b;
+          } else {
+            EXPECT_EQ(got[op], expected.num + 0.0) << a << " op " << op << " " << b;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A failed value stays failed even where the guard would wave a stand-in
+// through: NaN counts as negative, so NaN + 1 skips the guard.
+TEST(SubtreeValues, FailureSpreadsToEveryValueAbove) {
+  SubtreeValues values{SubtreeLimits{}};  // ((a o b) o c) o d
+  std::vector<double> root = root_table(&values, tree_of_row({0, 0, 0}, 4), {1.0, 0.0, 1.0, 0.0});
+  for (int o1 = 0; o1 < 4; ++o1) {
+    for (int o2 = 0; o2 < 4; ++o2) {
+      EXPECT_TRUE(std::isnan(root[(3 * 4 + o1) * 4 + o2])) << o1 << " " << o2;  // 1÷0 first
+    }
+  }
+}
+
+// Tables kept for one arrangement serve the next only where its numbers
+// stayed the same.
+TEST(SubtreeValues, NewArrangementRefreshesChangedPositions) {
+  Tree tree = tree_of_row({1, 0}, 3);  // a o (b o c)
+  SubtreeValues values{SubtreeLimits{}};
+  EXPECT_EQ(root_table(&values, tree, {1.0, 2.0, 3.0})[0], 6.0);
+  EXPECT_EQ(root_table(&values, tree, {1.0, 3.0, 2.0})[1], 1.0 + (3.0 - 2.0));
+  EXPECT_EQ(root_table(&values, tree, {5.0, 3.0, 2.0})[2], 5.0 + 3.0 * 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// What the search tests share: a run's lines collected, generated cases,
+// and the comparison with the plain search.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/search.h"
+
+using Numbers = std::vector<int64_t>;
+using Lines = std::vector<std::string>;
+
+/// The answer lines of a whole run of the program's search.
+Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
+                     int64_t max_count, SubtreeLimits limits = {}, SearchChoice choice = {});
+
+struct Case {
+  Numbers nums;
+  int64_t ans;
+  bool rand_flag;
+  bool com_flag;
+  int64_t max_count;
+};
+
+/// A case of n numbers: small ones, zeros and ones, or some of the largest,
+/// with answers near and far and count limits now and then.
+Case generate(std::mt19937_64& random, int n, bool rand_flag);
+
+/// A value search forced along path (kValue or kEveryOrder), its tables
+/// holding up to longest numbers (0: by cost); with derived false the
+/// largest tables hold their values alone.
+SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived = true);
+
+/// Every table size a value search may take for n numbers: from half the
+/// numbers (rounded up) to all but one.
+std::vector<int> table_sizes(int n);
+
+/// Expects the lines the plain search prints.
+void expect_same_as_plain(const Case& c, SearchChoice choice = {});

@@ -1,0 +1,161 @@
+#include "value/every_order_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "reference_search.h"
+#include "search_cases.h"
+
+namespace {
+
+SearchChoice every_order(int longest, bool derived = true) {
+  return forced_by_value(SearchChoice::Path::kEveryOrder, longest, derived);
+}
+
+void expect_every_size_as_plain(const Case& c) {
+  Lines expected = reference_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count);
+  for (int longest : table_sizes(static_cast<int>(c.nums.size()))) {
+    for (bool derived : {true, false}) {
+      SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {},
+                               every_order(longest, derived)),
+                expected);
+    }
+  }
+}
+
+TEST(EveryOrderSearch, WorkedExamples) {
+  const Case cases[] = {
+      {{1, 2, 3}, 6, true, false, -1},
+      {{2, 2, 3}, 7, true, false, -1},
+      {{2, 2, 2, 3}, 12, true, false, -1},
+      {{1, 1, 2, 2}, 4, true, false, -1},
+      {{0, 0, 3, -3}, 0, true, false, -1},
+      {{8, 4, 2, 1}, 2, true, true, -1},
+      {{1, 49, 49, 3}, 3, true, false, -1},
+      {{9007199254740993, 9007199254740992, 1, 2}, 9007199254740994, true, false, -1},
+      {{INT64_MAX, INT64_MIN, 1, 2}, 0, true, false, -1},
+      {{1, 2, 3, 4, 5}, 15, true, false, 30},
+      {{1, 2, 3, 4, 5}, 15, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nums.size() << " numbers, answer " << c.ans);
+    expect_every_size_as_plain(c);
+  }
+}
+
+TEST(EveryOrderSearch, GeneratedCasesAsThePlainSearch) {
+  std::mt19937_64 random(18);
+  for (int n = 3; n <= 6; ++n) {
+    for (int i = 0; i < 12; ++i) {
+      Case c = generate(random, n, true);
+      SCOPED_TRACE(testing::Message() << n << " numbers, case " << i << ", answer " << c.ans);
+      expect_every_size_as_plain(c);
+    }
+  }
+}
+
+// Beyond the plain search: seven and eight numbers against the exhaustive
+// search, with tables of the two smallest sizes the search may take.
+TEST(EveryOrderSearch, SevenAndEightNumbersAsTheExhaustiveSearch) {
+  SearchChoice exhaustive;
+  exhaustive.path = SearchChoice::Path::kExhaustive;
+  exhaustive.threads = 2;
+  std::mt19937_64 random(78);
+  std::vector<Case> cases = {
+      {{3, 0, 3, 2, 1, 1, 3}, 60, true, false, -1},
+      {{1, 1, 1, 1, 2, 2, 3, 3}, 100, true, false, -1},  // 420 orders
+      {{-2, 5, 5, 0, 0, 9, 9, 9}, 27, true, true, 500},
+  };
+  Case generated = generate(random, 7, true);
+  generated.max_count = 1000;
+  cases.push_back(generated);
+  for (const Case& c : cases) {
+    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, exhaustive);
+    int least = (static_cast<int>(c.nums.size()) + 1) / 2;
+    for (int longest : {least, least + 1}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.nums.size() << " numbers, answer " << c.ans << ", tables of " << longest);
+      SearchChoice choice = every_order(longest);
+      choice.threads = 2;
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+    }
+  }
+}
+
+// Formula budgets so small that the orders go in windows of one first
+// number, of a few, or one order at a time through the exhaustive search.
+TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5}, 15, true, false, -1},
+      {{2, 2, 3, 3, 0}, 12, true, false, -1},
+      {{1, 2, 3, 4, 5}, 15, true, false, 45},
+      {{-1, -1, 2, 7}, 0, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    Lines expected = reference_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count);
+    for (uint64_t budget : {1, 5, 40, 400}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.nums.size() << " numbers, answer " << c.ans << ", budget " << budget);
+      SearchChoice choice = every_order(0);
+      choice.value.formula_budget_every_order = budget;
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+    }
+  }
+}
+
+// By cost under a count limit: the exhaustive search first, for as long as
+// its budget lasts (inside the first order, orders later, or at an order's
+// end), then by value the rest of that order, then every later order at
+// once; with formula budgets that send it back to the exhaustive search or
+// split the orders into windows.
+TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
+  const Numbers nums = {1, 1, 1, 1, 1, 2, 3};  // 42 orders
+  const int64_t ans = 30;
+  SearchChoice exhaustive;
+  exhaustive.path = SearchChoice::Path::kExhaustive;
+  Lines all = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive);
+  ASSERT_GT(all.size(), 100u);
+  SearchChoice by_cost;
+  by_cost.every_order_from_roots = 0;
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), all);
+  // Seven numbers have 4,096 operator rows a grouping and 132 groupings.
+  const uint64_t kOrder = uint64_t{4096} * 132;
+  for (uint64_t exhaustive_budget :
+       {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
+    // A budget of 20 formulas sends the rest to the exhaustive search, or
+    // with windows from 0 root values, into windows.
+    for (double windows_from : {0.0, 1e12}) {
+      for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
+        by_cost.exhaustive_budget = exhaustive_budget;
+        by_cost.every_order_windows_from_roots = windows_from;
+        by_cost.value.formula_budget_every_order = formulas;
+        for (int64_t limit : {1, 7, 60, 61, 200, 100000}) {
+          SCOPED_TRACE(testing::Message() << "budgets " << exhaustive_budget << " and " << formulas
+                                          << ", limit " << limit);
+          Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
+          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(EveryOrderSearch, SplitWindowsCoverEachOrderOnceInOrder) {
+  NumberMultiset numbers({3, 1, 3, 2});
+  // From the order 1 3 2 3 on: windows by first number 1, 2, 3.
+  uint64_t from = numbers.order_key(std::vector<int64_t>{1, 3, 2, 3});
+  std::vector<OrderWindow> windows = split_window(numbers, {{}, from});
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[0].prefix, std::vector<int>{0});
+  EXPECT_EQ(windows[2].prefix, std::vector<int>{2});
+  // Within 1 …, the orders 1 2 … end below the first one kept.
+  std::vector<OrderWindow> under_one = split_window(numbers, windows[0]);
+  ASSERT_EQ(under_one.size(), 1u);
+  EXPECT_EQ(under_one[0].prefix, (std::vector<int>{0, 2}));
+  EXPECT_TRUE(split_window(numbers, {{0, 2, 1, 2}, from}).empty());
+}
+
+}  // namespace
