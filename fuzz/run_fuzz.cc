@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* out_data = nullptr;
   size_t out_size = 0;
   FILE* out = open_memstream(&out_data, &out_size);
-  Console console{in, out, stderr};
+  Console console{.in = in, .out = out, .err = stderr};
   int status = run(args, &console);
   std::fclose(in);
   std::fclose(out);

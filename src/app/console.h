@@ -1,19 +1,28 @@
 // The console a run talks to: where lines are read from and written to.
 // Every line goes out the moment it is written. Once a write has failed,
 // the console stays lost: later writes are skipped and the run ends
-// without its closing wait.
+// without its closing wait. A progress line, when one is shown, is erased
+// before anything else is written.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/status_line.h"
 
 struct Console {
   std::FILE* in;
   std::FILE* out;
   std::FILE* err;             ///< takes one line, should output be lost
-  int lost_output_errno = 0;  ///< the error of the first failed write, or 0
+  std::atomic<int> lost_output_errno{0};  ///< the error of the first failed write, or 0
+  StatusLine* status = nullptr;  ///< the progress line, at a terminal
+  /// Held by every write, so that a watch beside the search may write too.
+  std::mutex lock{};
+  bool lost_output_reported = false;
 };
 
 /// The press-enter prompt of every closing, written with a line feed.

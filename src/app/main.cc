@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
   fit_allocator_to_address_space();
   std::vector<std::string> args(argv + 1, argv + argc);
-  Console console{stdin, stdout, stderr};
+  Console console{.in = stdin, .out = stdout, .err = stderr};
   return run(args, &console);
 }

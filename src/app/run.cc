@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -8,6 +10,8 @@
 #include "core/grouping.h"
 #include "core/integer.h"
 #include "app/options.h"
+#include "app/search_watch.h"
+#include "app/status_line.h"
 #include "search/search.h"
 #include "threads/workers.h"
 
@@ -55,7 +59,19 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   SearchRequest request{line.nums,        options.rand_flag, line.ans,
                         options.com_flag, options.max_count, {}};
   request.choice.threads = thread_count();
-  search(request, [console](std::string_view lines) { return write_text(console, lines); });
+  Progress progress;
+  request.progress = &progress;
+  StatusLine status_line{console->err, is_terminal(console->out)};
+  if (status_line_wanted(console->err)) console->status = &status_line;
+  std::atomic<uint64_t> lines_written{0};
+  {
+    SearchWatch watch(console, &progress, &lines_written);
+    search(request, [console, &lines_written](std::string_view lines) {
+      lines_written += static_cast<uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+      return write_text(console, lines);
+    });
+  }
+  console->status = nullptr;
   if (output_lost(console)) return report_lost_output(console);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }

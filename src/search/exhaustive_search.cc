@@ -179,6 +179,7 @@ bool ExhaustiveSearch::search_stretch(const GroupingStretch& stretch, Emitter<An
   if (!kept_.empty()) {
     for (uint64_t g = stretch.first; g < stretch.first + stretch.count; ++g) {
       if (!scan.search_grouping(kept_[g])) return false;
+      context_->progress->count(1);
     }
   } else {
     int n = static_cast<int>(stretch.row.size()) + 1;
@@ -186,6 +187,7 @@ bool ExhaustiveSearch::search_stretch(const GroupingStretch& stretch, Emitter<An
     for (uint64_t g = 0; g < stretch.count; ++g) {
       Grouping grouping = make_grouping(row, n, context_->choice.tables);
       if (!scan.search_grouping(grouping)) return false;
+      context_->progress->count(1);
       next_grouping_row(&row, n);
     }
   }

@@ -21,6 +21,30 @@ using Path = SearchChoice::Path;
 // many formulas, and else some for each line still to print.
 constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
 
+// Groupings the exhaustive search scans: of the numbers in their one
+// order, or with rand_flag in every order of them.
+double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
+  std::vector<int64_t> sorted = nums;
+  std::sort(sorted.begin(), sorted.end());
+  double orders = 1;
+  int copies = 0;
+  for (size_t i = 0; rand_flag && i < sorted.size(); ++i) {
+    copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
+    orders = orders * static_cast<double>(i + 1) / copies;
+  }
+  // Groupings of n numbers: a Catalan number.
+  double groupings = 1;
+  int n = static_cast<int>(nums.size());
+  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
+  return orders * groupings;
+}
+
+// Root values the exhaustive search scans in every order of the numbers.
+double exhaustive_roots(const std::vector<int64_t>& nums) {
+  int n = static_cast<int>(nums.size());
+  return exhaustive_groupings(nums, true) * static_cast<double>(operator_rows(n));
+}
+
 // One search of a request: the choice between the ways, and the hand-offs
 // between them.
 class Search {
@@ -34,6 +58,7 @@ class Search {
       if (by_value()) {
         search_orders_by_value();
       } else if (!every_order_at_once()) {
+        context_.progress->measure(exhaustive_groupings(request.nums, request.rand_flag));
         GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
                             0, 0, UINT64_MAX, context_.choice.roots_per_task);
         exhaustive().search(&tasks);
@@ -76,23 +101,6 @@ class Search {
   /// Numbers the arrangements searched so far, so that each has its own.
   uint64_t serial_ = 0;
 };
-
-// Root values the exhaustive search scans in every order of the numbers.
-double exhaustive_roots(const std::vector<int64_t>& nums) {
-  std::vector<int64_t> sorted = nums;
-  std::sort(sorted.begin(), sorted.end());
-  double orders = 1;
-  int copies = 0;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
-    orders = orders * static_cast<double>(i + 1) / copies;
-  }
-  // Groupings of n numbers (a Catalan number) times their operator rows.
-  double groupings = 1;
-  int n = static_cast<int>(nums.size());
-  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
-  return orders * groupings * static_cast<double>(operator_rows(n));
-}
 
 // Under -r, where every order's formulas together are too many to scan,
 // every order is searched at once by value, when its tables fit. Under a

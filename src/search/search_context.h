@@ -65,6 +65,8 @@ struct SearchContext {
 
   const SearchRequest& request;
   const SearchChoice& choice;
+  Progress own_progress;  ///< moved on when the request has none
+  Progress* progress = request.progress ? request.progress : &own_progress;
   AnswerSequence sequence;
   BatchPool pool;
   std::vector<std::unique_ptr<SearchThread>> threads;  ///< one a thread

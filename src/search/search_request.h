@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/search_choice.h"
+#include "threads/progress.h"
 
 /// What a run asks of the search.
 struct SearchRequest {
@@ -17,6 +18,7 @@ struct SearchRequest {
   bool com_flag = false;   ///< * and / in place of × and ÷
   int64_t max_count = -1;  ///< the most lines printed; negative: no limit
   SearchChoice choice;
+  Progress* progress = nullptr;  ///< moved on as the search goes, when set
 };
 
 /// Takes one or more answer lines, each ended by a line feed; false when

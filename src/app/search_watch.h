@@ -1,0 +1,42 @@
+// What runs beside a search: the progress line at a terminal, and a watch
+// on a pipe's reader, so that a run whose reader has gone ends within a
+// tenth of a second even while it searches without writing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/console.h"
+#include "threads/progress.h"
+
+class SearchWatch {
+ public:
+  /// Watches while it lives, if there is anything to watch: a status line
+  /// on the console, or standard output a pipe.
+  SearchWatch(Console* console, const Progress* progress, const std::atomic<uint64_t>* lines);
+  /// Stops watching and erases the line.
+  ~SearchWatch();
+
+  SearchWatch(const SearchWatch&) = delete;
+  SearchWatch& operator=(const SearchWatch&) = delete;
+
+ private:
+  void watch();
+  void refresh();
+  void end_for_lost_reader();
+
+  Console* console_;
+  const Progress* progress_;
+  const std::atomic<uint64_t>* lines_;
+  int pipe_fd_ = -1;  ///< standard output, when it is a pipe
+  int wake_[2] = {-1, -1};
+  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point drawn_{};
+  std::string drawn_text_;
+  std::thread thread_;
+};
