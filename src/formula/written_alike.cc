@@ -1,8 +1,6 @@
 #include "formula/written_alike.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
 #include "core/bit_layouts.h"
 #include "formula/formula.h"
@@ -300,16 +298,4 @@ bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index) {
 
 DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
   return LeaningReader{tree, ope_index, leaf_count(tree), par}.value(tree.root);
-}
-
-bool exact_integer(double value) {
-  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
-  return std::fabs(value) < kExactBound && std::trunc(value) == value;
-}
-
-bool exact_integer_step(Operator op, double left, double right, double result) {
-  if (!exact_integer(result)) return false;
-  // Integers below 2^53 add, subtract and multiply exactly to an integer
-  // below it; a quotient is exact when the product back leaves nothing.
-  return op != kDiv || std::fma(result, right, -left) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include "core/bit_layouts.h"
 #include "core/grouping.h"
+#include "core/row_codes.h"
 #include "exhaustive/kernels.h"
 #include "core/operator_row.h"
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/grouping.h"
+#include "core/row_codes.h"
 
 namespace {
 

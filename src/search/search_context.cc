@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/row_codes.h"
+
 void SearchThread::start(const SearchRequest& request, const Arrangement& arrangement,
                          bool with_values) {
   if (!judge || judge->arrangement() != arrangement.serial) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/exact_integer.h"
 #include "formula/formula.h"
 #include "core/operator_row.h"
 
