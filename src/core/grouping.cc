@@ -12,21 +12,11 @@ DoubleResult node_value(const Tree& tree, int index, uint64_t ope_index,
   const TreeNode& node = tree.nodes[index];
   if (node.left < 0) return {par[node.lo], true};
   DoubleResult left = node_value(tree, node.left, ope_index, par);
-  if (!left.result) return left;
+  if (!left.ok) return left;
   DoubleResult right = node_value(tree, node.right, ope_index, par);
-  if (!right.result) return right;
+  if (!right.ok) return right;
   int n = static_cast<int>(par.size());
-  return apply_operator(operator_of_gap(ope_index, gap_of(tree, node), n), left.num, right.num);
-}
-
-// A node's entry is the count of finished operands to its left when it is
-// combined: the number of times the way down to it turns right.
-void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) {
-  const TreeNode& node = tree.nodes[index];
-  if (node.left < 0) return;
-  append_row(tree, node.left, offset, row);
-  append_row(tree, node.right, offset + 1, row);
-  row->push_back(offset);
+  return apply_operator(node_operator(tree, node, ope_index, n), left.num, right.num);
 }
 
 }  // namespace
@@ -72,9 +62,3 @@ DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<
 IntResult order_row_count(int64_t par_count) { return kai(par_count - 1); }
 
 IntResult operator_row_count(int64_t par_count) { return pow_int(4, par_count - 1); }
-
-std::vector<int> first_order_row(const Tree& tree) {
-  std::vector<int> row;
-  append_row(tree, tree.root, 0, &row);
-  return row;
-}

@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/bit_layouts.h"
+#include "core/operator_row.h"
 
 /// A binary tree over the positions lo..hi of an arrangement. Leaves have
 /// left == right == -1 and lo == hi; an inner node joins left and right
@@ -42,15 +43,24 @@ Tree tree_of_row(const std::vector<int>& row, int n);
 /// operator row; fails where a step fails.
 DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par);
 
-/// Row counts of the evaluation-order table, (n-1)!, and of the operator
-/// table, 4^(n-1), as the guarded arithmetic gives them: the first fails
+/// Counts of the evaluation-order rows, (n-1)!, and of the operator rows,
+/// 4^(n-1), as the guarded arithmetic gives them: the first fails
 /// above 21 numbers, the second above 32.
 IntResult order_row_count(int64_t par_count);
 IntResult operator_row_count(int64_t par_count);
 
-/// The first evaluation-order row that builds the tree: the combining
-/// steps, the leftmost pair of finished operands first.
-std::vector<int> first_order_row(const Tree& tree);
-
 /// The gap whose operator joins an inner node's two sides.
 inline int gap_of(const Tree& tree, const TreeNode& node) { return tree.nodes[node.right].lo - 1; }
+
+/// The operator that joins an inner node's two sides under the operator
+/// row of n numbers.
+inline Operator node_operator(const Tree& tree, const TreeNode& node, uint64_t ope_index, int n) {
+  return operator_of_gap(ope_index, gap_of(tree, node), n);
+}
+
+/// What produced the value of the node at index: its operator, or kNumber
+/// for a number.
+inline int producer_of(const Tree& tree, int index, uint64_t ope_index, int n) {
+  const TreeNode& node = tree.nodes[index];
+  return node.left < 0 ? kNumber : node_operator(tree, node, ope_index, n);
+}

@@ -1,9 +1,9 @@
 #include "search/answer_judge.h"
 
 #include "core/exact_integer.h"
-#include "formula/formula.h"
 #include "core/integer.h"
 #include "core/operator_row.h"
+#include "formula/formula.h"
 
 AnswerJudge::AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par,
                          uint64_t arrangement)
@@ -43,7 +43,7 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
       first_elsewhere = !same_grouping(first_, grouping.tree);
     }
     if (first_elsewhere) {
-      if (value.result && value.num == answer_) return false;
+      if (value.ok && value.num == answer_) return false;
       recorded = true;
       key = formula_key(grouping.keys, ope_index);
     }

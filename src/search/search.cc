@@ -144,7 +144,7 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
     return;
   }
   SearchThread& thread = *context_.threads[0];
-  thread.start(context_.request, Arrangement{par, serial_}, false);
+  thread.start(context_.request, Arrangement{par, serial_});
   double answer = thread.judge->answer();
   bool products_stay_exact = thread.judge->products_stay_exact();
   // Windows of orders still to search, the first last.
@@ -184,20 +184,20 @@ void Search::exhaustive_from(const std::vector<int64_t>& par) {
   exhaustive().search(&tasks);
 }
 
-// One stretch for each order, all written as one job.
+// One range of formulas for each order, all written as one job.
 bool Search::write_every_order(const NumberMultiset& numbers,
                                const std::vector<OrderedFormula>& found) {
   std::vector<FoundFormula> formulas;
   formulas.reserve(found.size());
-  std::vector<FoundStretch> stretches;
+  std::vector<FoundRange> ranges;
   for (const OrderedFormula& formula : found) {
-    if (stretches.empty() || formula.order != found[stretches.back().first].order) {
-      stretches.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
+    if (ranges.empty() || formula.order != found[ranges.back().first].order) {
+      ranges.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
     }
     formulas.push_back({formula.row_code, formula.ope_index});
-    stretches.back().last = formulas.size();
+    ranges.back().last = formulas.size();
   }
-  return write_found(&context_, formulas, stretches);
+  return write_found(&context_, formulas, ranges);
 }
 
 // Each order by value, in turn.
@@ -236,7 +236,7 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
   const SearchChoice& choice = context_.choice;
   Arrangement arrangement{par, serial};
   SearchThread& thread = *context_.threads[0];
-  thread.start(context_.request, arrangement, false);
+  thread.start(context_.request, arrangement);
   std::vector<double> values = thread.judge->par();
   double answer = thread.judge->answer();
   bool products_stay_exact = thread.judge->products_stay_exact();

@@ -220,7 +220,7 @@ class Query {
             for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
               uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
               uint32_t ri = left_fixed ? static_cast<uint32_t>(y) : x;
-              if (!apply_operator(op, lv[li], rv[ri]).result) continue;
+              if (!apply_operator(op, lv[li], rv[ri]).ok) continue;
               visit(Derivation{left_part, op, li, ri});
             }
           }
@@ -276,7 +276,7 @@ class Query {
 
     void put(PartFormula y, double value) override {
       DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
-      if (!r.result) return;
+      if (!r.ok) return;
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }

@@ -100,7 +100,7 @@ void for_each_candidate(Splits splits, Emit emit) {
       for (uint32_t li = 0; li < left.size(); ++li) {
         for (uint32_t ri = 0; ri < right.size(); ++ri) {
           DoubleResult r = apply_operator(op, left[li], right[ri]);
-          if (r.result) emit(ordered_key(merged_zero(r.num)), left_part, op, li, ri);
+          if (r.ok) emit(ordered_key(merged_zero(r.num)), left_part, op, li, ri);
         }
       }
     }
