@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-
 struct Options {
   bool rand_flag = false;
   bool com_flag = false;
@@ -18,6 +16,3 @@ struct Options {
 /// Reads every argument into *options; false at the first one that is
 /// neither an option nor a number.
 bool read_options(const std::vector<std::string>& args, Options* options);
-
-/// Writes the help screen and closes the run with status 0.
-int show_help(Console* console);

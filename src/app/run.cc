@@ -6,12 +6,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/arrangements.h"
-#include "core/grouping.h"
-#include "core/integer.h"
+#include "app/help.h"
 #include "app/options.h"
 #include "app/search_watch.h"
 #include "app/status_line.h"
+#include "core/arrangements.h"
+#include "core/grouping.h"
+#include "core/integer.h"
 #include "search/search.h"
 #include "threads/workers.h"
 
@@ -83,15 +84,15 @@ int read_and_search(Console* console, const Options& options) {
   NumberLine line = parse_number_line(read_line(console));
   if (line.error) return pause_and_exit(console, {line.error}, 1);
   int64_t par_count = static_cast<int64_t>(line.nums.size());
-  if (!item_number_bounds(par_count, options.rand_flag).result) {
+  if (!item_number_bounds(par_count, options.rand_flag).ok) {
     return pause_and_exit(console, {kTooManyNumbers}, 1);
   }
   write_line(console, "");
-  // The search enumerates evaluation orders and operator rows instead of
-  // holding them in tables; their row counts still decide whether it runs.
-  if (!order_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
+  // The search steps through evaluation orders and operator rows without
+  // holding them; their row counts still decide whether it runs.
+  if (!order_row_count(par_count).ok) return pause_and_exit(console, {kTooManyNumbers}, 1);
   write_line(console, "Slice 1 creation OK.");
-  if (!operator_row_count(par_count).result) return pause_and_exit(console, {kTooManyNumbers}, 1);
+  if (!operator_row_count(par_count).ok) return pause_and_exit(console, {kTooManyNumbers}, 1);
   write_line(console, "Slice 2 creation OK.");
   if (output_lost(console)) return report_lost_output(console);
   return search_all(console, options, line);

@@ -38,7 +38,7 @@ int64_t truncate_to_int(double x) {
 }
 
 IntResult to_int_result(DoubleResult r) {
-  if (!r.result) return kIntFailure;
+  if (!r.ok) return kIntFailure;
   if (!(std::fabs(r.num) <= kIntegerBound)) return kIntFailure;
   return {truncate_to_int(r.num), true};
 }
@@ -92,7 +92,7 @@ IntResult kai(int64_t n) {
   int64_t x = 1;
   for (int64_t i = 0; i < n; ++i) {
     IntResult step = mul_int(x, i + 1);
-    if (!step.result) return kIntFailure;
+    if (!step.ok) return kIntFailure;
     x = step.num;
   }
   return {x, true};

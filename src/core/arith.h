@@ -8,12 +8,12 @@
 
 struct DoubleResult {
   double num;
-  bool result;
+  bool ok;
 };
 
 struct IntResult {
   int64_t num;
-  bool result;
+  bool ok;
 };
 
 DoubleResult add(double a, double b);

@@ -11,9 +11,9 @@ IntResult item_number(int64_t par_count, int64_t first, int64_t step) {
   int64_t value = 0;
   for (int64_t i = 0; i < par_count; ++i) {
     IntResult product = mul_int(value, par_count + 1);
-    if (!product.result) return product;
+    if (!product.ok) return product;
     IntResult sum = add_int(product.num, first + i * step);
-    if (!sum.result) return sum;
+    if (!sum.ok) return sum;
     value = sum.num;
   }
   return {value, true};
@@ -23,10 +23,10 @@ IntResult item_number(int64_t par_count, int64_t first, int64_t step) {
 
 ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag) {
   IntResult min = item_number(par_count, 1, 1);
-  if (!min.result) return {0, 0, false};
+  if (!min.ok) return {0, 0, false};
   if (!rand_flag) return {min.num, min.num, true};
   IntResult max = item_number(par_count, par_count, -1);
-  if (!max.result) return {0, 0, false};
+  if (!max.ok) return {0, 0, false};
   return {min.num, max.num, true};
 }
 

@@ -16,7 +16,7 @@ struct Arrangement {
 struct ItemNumberBounds {
   int64_t min_item_number;
   int64_t max_item_number;
-  bool result;
+  bool ok;
 };
 
 /// The item numbers of the ascending and, with rand_flag, the descending

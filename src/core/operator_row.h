@@ -1,6 +1,6 @@
 // Operator codes and the operator row: the operators of the n - 1 gaps of
 // an arrangement, packed two bits per gap with gap 0 most significant, so
-// that rows in ascending order are the operator table's rows in order.
+// that rows in ascending order are the operator rows in the search's order.
 // A subtree over positions lo..hi owns the gaps lo..hi-1, and its own rows
 // are the same packing over just those gaps.
 #pragma once

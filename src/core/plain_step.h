@@ -1,5 +1,5 @@
-// One plain IEEE step of an operator, as the search's inner loops and the
-// preimages take it: a zero divisor gives NaN instead of being divided by.
+// The plain IEEE step of an operator, a zero divisor giving NaN: what the
+// vector loops and the preimage searches compute before any guard.
 #pragma once
 
 #include <limits>

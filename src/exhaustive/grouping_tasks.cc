@@ -4,6 +4,7 @@
 
 #include "core/arrangements.h"
 #include "core/grouping.h"
+#include "core/row_codes.h"
 #include "core/operator_row.h"
 
 // Two order rows that group the numbers the same way give the same trials,

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/arith.h"
-#include "exhaustive/kernels.h"
 #include "core/operator_row.h"
+#include "exhaustive/kernels.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const double kFailed = std::numeric_limits<double>::quiet_NaN();
 double guarded_value(Operator op, double a, double b) {
   if (std::isnan(a) || std::isnan(b)) return kFailed;
   DoubleResult r = apply_operator(op, a, b);
-  return r.result ? r.num : kFailed;
+  return r.ok ? r.num : kFailed;
 }
 
 // Results the fast bound cannot vouch for go through the guarded function.

@@ -10,14 +10,7 @@ struct Renderer {
   uint64_t ope_index;
   bool com_flag;
 
-  Operator operator_of(const TreeNode& node) const {
-    return operator_of_gap(ope_index, gap_of(tree, node), static_cast<int>(numbers.size()));
-  }
-
-  int op_of(int index) const {
-    const TreeNode& node = tree.nodes[index];
-    return node.left < 0 ? kNumber : operator_of(node);
-  }
+  int n() const { return static_cast<int>(numbers.size()); }
 
   void render(int index, bool enclosed, std::string* text) const {
     const TreeNode& node = tree.nodes[index];
@@ -26,10 +19,10 @@ struct Renderer {
       return;
     }
     if (enclosed) *text += '(';
-    Operator op = operator_of(node);
-    render(node.left, encloses_left(op, op_of(node.left)), text);
+    Operator op = node_operator(tree, node, ope_index, n());
+    render(node.left, encloses_left(op, producer_of(tree, node.left, ope_index, n())), text);
     *text += operator_glyph(op, com_flag);
-    render(node.right, encloses_right(op, op_of(node.right)), text);
+    render(node.right, encloses_right(op, producer_of(tree, node.right, ope_index, n())), text);
     if (enclosed) *text += ')';
   }
 };
@@ -62,13 +55,6 @@ bool encloses_left(Operator op, int child_op) {
 bool encloses_right(Operator op, int child_op) {
   if (addition_or_subtraction(child_op)) return op != kAdd;
   return op == kDiv && child_op == kDiv;
-}
-
-std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
-                         uint64_t ope_index, bool com_flag) {
-  std::string text;
-  append_formula_text(tree, numbers, ope_index, com_flag, &text);
-  return text;
 }
 
 void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,

@@ -21,11 +21,7 @@ std::vector<std::string> number_texts(const std::vector<int64_t>& par);
 bool encloses_left(Operator op, int child_op);
 bool encloses_right(Operator op, int child_op);
 
-/// The text of the tree's formula for the numbers written as numbers, under
-/// operator row ope_index.
-std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
-                         uint64_t ope_index, bool com_flag);
-
-/// The same text, appended to text.
+/// Appends the text of the tree's formula for the numbers written as
+/// numbers, under operator row ope_index.
 void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text);

@@ -1,12 +1,10 @@
 #include "formula/written_alike.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
 #include "core/bit_layouts.h"
-#include "formula/formula.h"
 #include "core/operator_row.h"
+#include "formula/formula.h"
 
 namespace {
 
@@ -88,24 +86,14 @@ struct Builder {
   bool quotient_of[2 * kMaxNumbers] = {};
   DoubleResult value[2 * kMaxNumbers];
 
-  Operator op_of(const TreeNode& node) const {
-    return operator_of_gap(ope_index, gap_of(tree, node), n);
-  }
-
-  int producer(int index) const {
-    const TreeNode& node = tree.nodes[index];
-    return node.left < 0 ? kNumber : op_of(node);
-  }
-
   // Joins two parts and works out the guarded value of the whole.
   int join_parts(int left, int right) {
     out.nodes.push_back({left, right, out.nodes[left].lo, out.nodes[right].hi});
     int made = static_cast<int>(out.nodes.size()) - 1;
     const DoubleResult& l = value[left];
     const DoubleResult& r = value[right];
-    Operator op = operator_of_gap(ope_index, gap_of(out, out.nodes[made]), n);
-    value[made] =
-        l.result && r.result ? apply_operator(op, l.num, r.num) : DoubleResult{0.0, false};
+    Operator op = node_operator(out, out.nodes[made], ope_index, n);
+    value[made] = l.ok && r.ok ? apply_operator(op, l.num, r.num) : DoubleResult{0.0, false};
     return made;
   }
 
@@ -124,10 +112,10 @@ struct Builder {
       chain->push_back(node.left < 0 ? node.lo : build(index));
       return;
     }
-    Operator op = op_of(node);
-    gather(node.left, !encloses_left(op, producer(node.left)), chain);
+    Operator op = node_operator(tree, node, ope_index, n);
+    gather(node.left, !encloses_left(op, producer_of(tree, node.left, ope_index, n)), chain);
     chain->ops.push_back(op);
-    gather(node.right, !encloses_right(op, producer(node.right)), chain);
+    gather(node.right, !encloses_right(op, producer_of(tree, node.right, ope_index, n)), chain);
   }
 
   // The first grouping of the chain rooted at index.
@@ -137,7 +125,8 @@ struct Builder {
     if (chain.ops.empty()) return chain[0];
     // Parentheses around products and quotients alone come only after a
     // division, and only when that part itself is a quotient.
-    bool quotient = index != tree.root && op_of(tree.nodes[index]) == kDiv;
+    bool quotient =
+        index != tree.root && node_operator(tree, tree.nodes[index], ope_index, n) == kDiv;
     int made = arrange(chain, chain.ops, quotient);
     quotient_of[made] = quotient;
     return made;
@@ -192,16 +181,8 @@ struct LeaningReader {
     int count = 0;
   };
 
-  Operator op_of(const TreeNode& node) const {
-    return operator_of_gap(ope_index, gap_of(tree, node), n);
-  }
-  int producer(int index) const {
-    const TreeNode& node = tree.nodes[index];
-    return node.left < 0 ? kNumber : op_of(node);
-  }
-
   static DoubleResult step(Operator op, DoubleResult a, DoubleResult b) {
-    if (!a.result || !b.result) return {0.0, false};
+    if (!a.ok || !b.ok) return {0.0, false};
     return apply_operator(op, a.num, b.num);
   }
 
@@ -212,10 +193,10 @@ struct LeaningReader {
           node.left < 0 ? DoubleResult{par[node.lo], true} : value(index);
       return;
     }
-    Operator op = op_of(node);
-    gather(node.left, !encloses_left(op, producer(node.left)), level);
+    Operator op = node_operator(tree, node, ope_index, n);
+    gather(node.left, !encloses_left(op, producer_of(tree, node.left, ope_index, n)), level);
     level->ops[level->count - 1] = op;
-    gather(node.right, !encloses_right(op, producer(node.right)), level);
+    gather(node.right, !encloses_right(op, producer_of(tree, node.right, ope_index, n)), level);
   }
 
   DoubleResult value(int index) const {
@@ -300,16 +281,4 @@ bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index) {
 
 DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par) {
   return LeaningReader{tree, ope_index, leaf_count(tree), par}.value(tree.root);
-}
-
-bool exact_integer(double value) {
-  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
-  return std::fabs(value) < kExactBound && std::trunc(value) == value;
-}
-
-bool exact_integer_step(Operator op, double left, double right, double result) {
-  if (!exact_integer(result)) return false;
-  // Integers below 2^53 add, subtract and multiply exactly to an integer
-  // below it; a quotient is exact when the product back leaves nothing.
-  return op != kDiv || std::fma(result, right, -left) == 0;
 }

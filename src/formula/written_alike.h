@@ -53,22 +53,6 @@ DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vect
 /// Whether two trees over the same numbers group them the same way.
 bool same_grouping(const Tree& a, const Tree& b);
 
-/// Whether a value is an integer held exactly, below 2^53 in magnitude.
-bool exact_integer(double value);
-
-/// Whether a step on integers gave an integer exactly: its result is one,
-/// and a quotient times the divisor is the dividend.
-///
-/// Where every step of a formula does and the numbers' sums, differences
-/// and products cannot round, the first grouping written alike computes
-/// integers exactly too, and so the same value: a chain of products and
-/// quotients divides by one operand at a time, so each of its leftmost
-/// parts is an earlier leftmost part times a part of the formula, an
-/// integer; and every such value is bounded as the numbers' products are.
-/// This holds where the first grouping leans left, so not inside a divisor
-/// that is a product or quotient, whose first grouping ends in a division.
-bool exact_integer_step(Operator op, double left, double right, double result);
-
 /// Whether op is a division whose divisor, made by right_op, is a product
 /// or quotient in parentheses.
 inline bool divides_chain(Operator op, int right_op) {

@@ -1,28 +1,9 @@
 #include "search/answer_judge.h"
 
-#include <bit>
-#include <cmath>
-
-#include "formula/formula.h"
+#include "core/exact_integer.h"
 #include "core/integer.h"
 #include "core/operator_row.h"
-
-namespace {
-
-// Sums, differences and products of these numbers stay below 2^53 in
-// magnitude, so they are exact integers whatever the grouping:
-// |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
-bool products_stay_exact(const std::vector<double>& par) {
-  const double kExactBound = std::bit_cast<double>(0x4340000000000000ull);  // 2^53
-  double bound = 1;
-  for (double value : par) {
-    bound *= std::fabs(value) + 1;
-    if (!(bound <= kExactBound)) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "formula/formula.h"
 
 AnswerJudge::AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par,
                          uint64_t arrangement)
@@ -32,7 +13,7 @@ AnswerJudge::AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>&
       par_(par.begin(), par.end()),
       answer_(static_cast<double>(ans)),
       answer_suffix_(integer_text(ans)),
-      exact_without_division_(products_stay_exact(par_)) {
+      products_stay_exact_(::products_stay_exact(par_)) {
   answer_suffix_.insert(answer_suffix_.begin(), '=');
   answer_suffix_ += '\n';
 }
@@ -47,7 +28,7 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
     // Without divisions a grouping leans left exactly when it is the first
     // written alike, and where no value can round, every grouping written
     // alike gives the same value: the first is an answer too.
-    if (exact_without_division_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
+    if (products_stay_exact_ && !has_division(ope_index, static_cast<int>(par_.size()))) {
       return false;
     }
     // Where no division has a product or quotient for its divisor, the
@@ -62,7 +43,7 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
       first_elsewhere = !same_grouping(first_, grouping.tree);
     }
     if (first_elsewhere) {
-      if (value.result && value.num == answer_) return false;
+      if (value.ok && value.num == answer_) return false;
       recorded = true;
       key = formula_key(grouping.keys, ope_index);
     }

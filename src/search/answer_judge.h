@@ -33,7 +33,7 @@ class AnswerJudge {
   const std::vector<double>& par() const { return par_; }
   double answer() const { return answer_; }
   /// Whether no sum, difference or product of the numbers can round.
-  bool exact_without_division() const { return exact_without_division_; }
+  bool products_stay_exact() const { return products_stay_exact_; }
 
  private:
   uint64_t arrangement_;
@@ -42,6 +42,6 @@ class AnswerJudge {
   std::vector<double> par_;
   double answer_;
   std::string answer_suffix_;
-  bool exact_without_division_;
+  bool products_stay_exact_;
   Tree first_;  ///< scratch for the first grouping written alike
 };

@@ -6,18 +6,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "search/answer_batch.h"
 #include "formula/formula_key.h"
+#include "search/answer_batch.h"
+#include "search/search_request.h"
 
 class AnswerSequence {
  public:
   /// Writes through print, at most max_count lines (negative: no limit).
-  AnswerSequence(std::function<bool(std::string_view)> print, int64_t max_count)
+  AnswerSequence(LinePrinter print, int64_t max_count)
       : print_(std::move(print)), max_count_(max_count) {}
 
   /// False once the search must stop: the count limit used up, or the
@@ -36,7 +36,7 @@ class AnswerSequence {
  private:
   bool print(std::string_view lines);
 
-  std::function<bool(std::string_view)> print_;
+  LinePrinter print_;
   int64_t max_count_;  ///< counted down per printed line; negative means no limit
   bool output_lost_ = false;
   uint64_t lines_printed_ = 0;

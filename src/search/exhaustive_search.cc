@@ -6,8 +6,9 @@
 
 #include "core/bit_layouts.h"
 #include "core/grouping.h"
-#include "exhaustive/kernels.h"
 #include "core/operator_row.h"
+#include "core/row_codes.h"
+#include "exhaustive/kernels.h"
 
 namespace {
 
@@ -36,16 +37,17 @@ struct RootShape {
 // is exact: the answer is an integer of at most 2^63 in magnitude, which no
 // guard refuses, and a failed subtree makes every root value above it NaN.
 struct GroupingScan {
-  GroupingScan(SearchThread* worker, Emitter<AnswerBatch>* out)
-      : worker(worker), out(out), batch(worker->fresh_batch()) {}
+  GroupingScan(SearchThread* worker, ScanThread* scratch, Emitter<AnswerBatch>* out)
+      : worker(worker), scratch(scratch), out(out), batch(worker->fresh_batch()) {}
 
   SearchThread* worker;
+  ScanThread* scratch;
   Emitter<AnswerBatch>* out;
   const Grouping* grouping = nullptr;
   AnswerBatch batch;
   uint64_t roots_waited = 0;
 
-  uint64_t root_piece() const { return worker->values.limits().root_piece; }
+  uint64_t root_piece() const { return scratch->values.limits().root_piece; }
   double answer() const { return worker->judge->answer(); }
 
   // The answers of one scan are judged together, in operator-row order,
@@ -54,7 +56,7 @@ struct GroupingScan {
   // goes out soon after it is found. Should memory run out on the way,
   // the lines judged so far still go out.
   bool report_hits(uint64_t roots) {
-    std::vector<uint64_t>& hits = worker->hits;
+    std::vector<uint64_t>& hits = scratch->hits;
     std::sort(hits.begin(), hits.end());
     try {
       for (uint64_t ope_index : hits) worker->judge->judge(grouping->plan, ope_index, &batch);
@@ -91,9 +93,9 @@ struct GroupingScan {
         for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m;
              m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);
-          worker->hits.push_back(kSide == Varying::kRight
-                                     ? join_rows(fixed_index, op, i, shape.nr)
-                                     : join_rows(i, op, fixed_index, shape.nr));
+          scratch->hits.push_back(kSide == Varying::kRight
+                                      ? join_rows(fixed_index, op, i, shape.nr)
+                                      : join_rows(i, op, fixed_index, shape.nr));
         }
       }
     }
@@ -121,13 +123,13 @@ struct GroupingScan {
 
   // Children too large to hold: root values are computed piece by piece.
   bool scan_root_pieces(uint64_t row_count) {
-    std::vector<double>& buffer = worker->buffer;
+    std::vector<double>& buffer = scratch->buffer;
     for (uint64_t start = 0; start < row_count; start += root_piece()) {
       uint64_t count = std::min(root_piece(), row_count - start);
       buffer.resize(count);
-      worker->values.unguarded_root_values(start, count, buffer.data());
+      scratch->values.unguarded_root_values(start, count, buffer.data());
       for (uint64_t i = 0; i < count; ++i) {
-        if (buffer[i] == answer()) worker->hits.push_back(start + i);
+        if (buffer[i] == answer()) scratch->hits.push_back(start + i);
       }
       if (!report_hits(count)) return false;
     }
@@ -137,7 +139,7 @@ struct GroupingScan {
   bool search_grouping(const Grouping& searched) {
     grouping = &searched;
     const Tree& tree = searched.plan.tree;
-    SubtreeValues& values = worker->values;
+    SubtreeValues& values = scratch->values;
     values.set_tree(&tree, &searched.subtree_keys);
     const TreeNode& root = tree.nodes[tree.root];
     const double* lv = values.whole_values(root.left);
@@ -150,11 +152,20 @@ struct GroupingScan {
 
 }  // namespace
 
+void ScanThread::start(const std::vector<double>& par, uint64_t serial) {
+  if (values_serial == serial) return;
+  values.set_arrangement(par);
+  values_serial = serial;
+}
+
 ExhaustiveSearch::ExhaustiveSearch(SearchContext* context, int n) : context_(context) {
+  for (size_t i = 0; i < context->threads.size(); ++i) {
+    scans_.push_back(std::make_unique<ScanThread>(context->choice.subtree_tables));
+  }
   if (n > kMostNumbersForKeptGroupings) return;
   std::vector<int> row = first_grouping_row(n);
   do {
-    kept_.push_back(make_grouping(row, n, context->choice.tables));
+    kept_.push_back(make_grouping(row, n, context->choice.subtree_tables));
   } while (next_grouping_row(&row, n));
 }
 
@@ -174,8 +185,10 @@ void ExhaustiveSearch::search_task(const GroupingTask& task, Emitter<AnswerBatch
 // stretch.
 bool ExhaustiveSearch::search_stretch(const GroupingStretch& stretch, Emitter<AnswerBatch>* out) {
   SearchThread* worker = context_->threads[out->worker].get();
-  worker->start(context_->request, *stretch.arrangement, true);
-  GroupingScan scan(worker, out);
+  worker->start(context_->request, *stretch.arrangement);
+  ScanThread* scratch = scans_[out->worker].get();
+  scratch->start(worker->judge->par(), stretch.arrangement->serial);
+  GroupingScan scan(worker, scratch, out);
   if (!kept_.empty()) {
     for (uint64_t g = stretch.first; g < stretch.first + stretch.count; ++g) {
       if (!scan.search_grouping(kept_[g])) return false;
@@ -185,7 +198,7 @@ bool ExhaustiveSearch::search_stretch(const GroupingStretch& stretch, Emitter<An
     int n = static_cast<int>(stretch.row.size()) + 1;
     std::vector<int> row = stretch.row;
     for (uint64_t g = 0; g < stretch.count; ++g) {
-      Grouping grouping = make_grouping(row, n, context_->choice.tables);
+      Grouping grouping = make_grouping(row, n, context_->choice.subtree_tables);
       if (!scan.search_grouping(grouping)) return false;
       context_->progress->count(1);
       next_grouping_row(&row, n);

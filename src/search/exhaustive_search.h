@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "formula/grouping_plan.h"
 #include "exhaustive/grouping_tasks.h"
+#include "exhaustive/subtree_values.h"
+#include "formula/grouping_plan.h"
 #include "search/search_context.h"
 
 /// A grouping with what the search works out for it once.
@@ -17,6 +19,20 @@ struct Grouping {
   GroupingPlan plan;
   std::vector<uint64_t> subtree_keys;
   uint64_t row_code;
+};
+
+/// What one thread of the exhaustive search keeps from task to task: its
+/// subtree tables, and the scratch of its scans.
+struct ScanThread {
+  explicit ScanThread(const SubtreeLimits& limits) : values(limits) {}
+
+  /// Readies the subtree tables for the arrangement of the numbers par.
+  void start(const std::vector<double>& par, uint64_t serial);
+
+  SubtreeValues values;  ///< kept across groupings and arrangements
+  uint64_t values_serial = UINT64_MAX;
+  std::vector<uint64_t> hits;  ///< operator rows of the answers of a scan
+  std::vector<double> buffer;  ///< root values of a piece
 };
 
 class ExhaustiveSearch {
@@ -34,5 +50,6 @@ class ExhaustiveSearch {
   bool search_stretch(const GroupingStretch& stretch, Emitter<AnswerBatch>* out);
 
   SearchContext* context_;
-  std::vector<Grouping> kept_;  ///< every grouping, for small counts of numbers
+  std::vector<std::unique_ptr<ScanThread>> scans_;  ///< one a thread
+  std::vector<Grouping> kept_;                      ///< every grouping, for small counts of numbers
 };

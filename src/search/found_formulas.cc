@@ -6,20 +6,14 @@
 #include <stdexcept>
 
 #include "core/grouping.h"
+#include "core/row_codes.h"
 
 namespace {
-
-/// Found formulas first..last-1, of one arrangement.
-struct FoundTask {
-  const Arrangement* arrangement;
-  size_t first;
-  size_t last;
-};
 
 void judge_found(SearchContext* context, const FoundFormula* first, const FoundFormula* last,
                  const Arrangement& arrangement, Emitter<AnswerBatch>* out) {
   SearchThread* thread = context->threads[out->worker].get();
-  thread->start(context->request, arrangement, false);
+  thread->start(context->request, arrangement);
   AnswerJudge& judge = *thread->judge;
   int n = static_cast<int>(arrangement.par.size());
   AnswerBatch batch = thread->fresh_batch();
@@ -28,7 +22,7 @@ void judge_found(SearchContext* context, const FoundFormula* first, const FoundF
       const GroupingPlan& plan = thread->plan_of(found->row_code, n);
       if (!judge.judge(plan, found->ope_index, &batch)) continue;
       DoubleResult value = tree_value(plan.tree, found->ope_index, judge.par());
-      if (!value.result || value.num != judge.answer()) {
+      if (!value.ok || value.num != judge.answer()) {
         throw std::logic_error("the value search found a formula that is not an answer");
       }
     }
@@ -42,23 +36,24 @@ void judge_found(SearchContext* context, const FoundFormula* first, const FoundF
 }  // namespace
 
 bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
-                 const std::vector<FoundStretch>& stretches) {
-  size_t stretch = 0;
-  size_t next = stretches.empty() ? 0 : stretches[0].first;
+                 const std::vector<FoundRange>& ranges) {
+  size_t range = 0;
+  size_t next = ranges.empty() ? 0 : ranges[0].first;
   size_t per_task = std::max<size_t>(1, context->choice.found_per_task);
-  return context->in_order<FoundTask>(
-      [&stretches, &stretch, &next, per_task]() -> std::optional<FoundTask> {
-        while (stretch < stretches.size() && next == stretches[stretch].last) {
-          if (++stretch < stretches.size()) next = stretches[stretch].first;
+  // A task is a piece of one range, with its arrangement.
+  return context->in_order<FoundRange>(
+      [&ranges, &range, &next, per_task]() -> std::optional<FoundRange> {
+        while (range < ranges.size() && next == ranges[range].last) {
+          if (++range < ranges.size()) next = ranges[range].first;
         }
-        if (stretch == stretches.size()) return std::nullopt;
-        const FoundStretch& here = stretches[stretch];
-        FoundTask task{&here.arrangement, next, std::min(here.last, next + per_task)};
+        if (range == ranges.size()) return std::nullopt;
+        const FoundRange& here = ranges[range];
+        FoundRange task{here.arrangement, next, std::min(here.last, next + per_task)};
         next = task.last;
         return task;
       },
-      [context, &found](const FoundTask& task, Emitter<AnswerBatch>* out) {
-        judge_found(context, found.data() + task.first, found.data() + task.last, *task.arrangement,
+      [context, &found](const FoundRange& task, Emitter<AnswerBatch>* out) {
+        judge_found(context, found.data() + task.first, found.data() + task.last, task.arrangement,
                     out);
       });
 }

@@ -12,18 +12,18 @@
 #include "value/value_search.h"
 
 /// The found formulas first..last-1 are those of one arrangement.
-struct FoundStretch {
+struct FoundRange {
   Arrangement arrangement;
   size_t first;
   size_t last;
 };
 
-/// Judges the formulas, each stretch sorted in the search's order and the
-/// stretches in the order of their arrangements, on the threads and hands
+/// Judges the formulas, each range sorted in the search's order and the
+/// ranges in the order of their arrangements, on the threads and hands
 /// their lines to the answer sequence; false once the search must stop. A
 /// formula that is not an answer throws std::logic_error.
 bool write_found(SearchContext* context, const std::vector<FoundFormula>& found,
-                 const std::vector<FoundStretch>& stretches);
+                 const std::vector<FoundRange>& ranges);
 
 /// The same for the formulas of one arrangement, in runs each sorted,
 /// merged on the threads as they are judged.

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "core/arrangements.h"
 #include "core/bit_layouts.h"
-#include "value/every_order_search.h"
+#include "core/row_codes.h"
+#include "exhaustive/grouping_tasks.h"
 #include "search/exhaustive_search.h"
 #include "search/found_formulas.h"
-#include "exhaustive/grouping_tasks.h"
 #include "search/search_context.h"
+#include "value/every_order_search.h"
+#include "value/multiset_growth.h"
 #include "value/value_search.h"
 
 namespace {
@@ -77,6 +80,7 @@ class Search {
 
   bool every_order_at_once();
   void search_every_order(const std::vector<int64_t>& par);
+  void exhaustive_from(const std::vector<int64_t>& par);
   bool write_every_order(const NumberMultiset& numbers, const std::vector<OrderedFormula>& found);
 
   // Made when first needed: up to nine numbers it makes every grouping.
@@ -144,33 +148,31 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
   auto tables = std::make_unique<MultisetTables>(numbers);
   if (!grow_every_order_tables(tables.get(), choice.value.tables, choice.threads)) {
     tables.reset();
-    GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
-    exhaustive().search(&tasks);
+    exhaustive_from(par);
     return;
   }
   SearchThread& thread = *context_.threads[0];
-  thread.start(context_.request, Arrangement{par, serial_}, false);
+  thread.start(context_.request, Arrangement{par, serial_});
   double answer = thread.judge->answer();
-  bool drop_plain_repeats = thread.judge->exact_without_division();
+  bool products_stay_exact = thread.judge->products_stay_exact();
   // Windows of orders still to search, the first last.
   std::vector<OrderWindow> windows = {{{}, numbers.order_key(par)}};
   while (!windows.empty()) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
-    if (static_cast<int>(window.prefix.size()) == n_) {
-      GroupingTasks tasks(numbers.arrangement_of(numbers.order_key(window.prefix)), false,
-                          ++serial_, 0, UINT64_MAX, choice.roots_per_task);
+    if (window.prefix.length == n_) {
+      GroupingTasks tasks(numbers.arrangement_of(window.prefix.key), false, ++serial_, 0,
+                          UINT64_MAX, choice.roots_per_task);
       if (!exhaustive().search(&tasks)) return;
       continue;
     }
     std::optional<std::vector<OrderedFormula>> found =
-        find_every_order(*tables, answer, window, drop_plain_repeats,
+        find_every_order(*tables, answer, window, products_stay_exact,
                          choice.value.formula_budget_every_order, choice.threads);
-    if (!found && window.prefix.empty() && choice.path == Path::kByCost &&
+    if (!found && window.prefix.length == 0 && choice.path == Path::kByCost &&
         exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
       tables.reset();
-      GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, choice.roots_per_task);
-      exhaustive().search(&tasks);
+      exhaustive_from(par);
       return;
     }
     if (!found) {
@@ -183,31 +185,37 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
   }
 }
 
-// One stretch for each order, all written as one job.
+// Every order from par on, exhaustively: where the search of every order
+// at once does not pay, once its tables are given back.
+void Search::exhaustive_from(const std::vector<int64_t>& par) {
+  GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
+  exhaustive().search(&tasks);
+}
+
+// One range of formulas for each order, all written as one job.
 bool Search::write_every_order(const NumberMultiset& numbers,
                                const std::vector<OrderedFormula>& found) {
   std::vector<FoundFormula> formulas;
   formulas.reserve(found.size());
-  std::vector<FoundStretch> stretches;
+  std::vector<FoundRange> ranges;
   for (const OrderedFormula& formula : found) {
-    if (stretches.empty() || formula.order != found[stretches.back().first].order) {
-      stretches.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
+    if (ranges.empty() || formula.order != found[ranges.back().first].order) {
+      ranges.push_back({{numbers.arrangement_of(formula.order), ++serial_}, formulas.size(), 0});
     }
     formulas.push_back({formula.row_code, formula.ope_index});
-    stretches.back().last = formulas.size();
+    ranges.back().last = formulas.size();
   }
-  return write_found(&context_, formulas, stretches);
+  return write_found(&context_, formulas, ranges);
 }
 
 // Each order by value, in turn.
 void Search::search_orders_by_value() {
   const SearchRequest& request = context_.request;
-  std::vector<int64_t> par = first_arrangement(request.nums, request.rand_flag);
   uint64_t serial = 0;
-  for (;;) {
-    Ended ended = search_by_value(par, serial++);
-    if (ended == Ended::kStopped || !next_arrangement(&par, request.rand_flag)) return;
-  }
+  for_each_arrangement(request.nums, request.rand_flag,
+                       [this, &serial](const std::vector<int64_t>& par) {
+                         return search_by_value(par, serial++) == Ended::kDone;
+                       });
 }
 
 // Under a count limit the exhaustive search may go first, for as long as
@@ -236,17 +244,17 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
   const SearchChoice& choice = context_.choice;
   Arrangement arrangement{par, serial};
   SearchThread& thread = *context_.threads[0];
-  thread.start(context_.request, arrangement, false);
+  thread.start(context_.request, arrangement);
   std::vector<double> values = thread.judge->par();
   double answer = thread.judge->answer();
-  bool drop_plain_repeats = thread.judge->exact_without_division();
+  bool products_stay_exact = thread.judge->products_stay_exact();
   ValueLimits limits = choice.value;
   if (context_.sequence.limited()) {
     uint64_t wanted = 4 * static_cast<uint64_t>(context_.sequence.count_left());
     limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
   bool done = find_by_value(
-      values, answer, from_code, drop_plain_repeats, limits, choice.threads,
+      values, answer, from_code, products_stay_exact, limits, choice.threads,
       [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); });
   return done ? Ended::kDone : Ended::kStopped;
 }
@@ -255,7 +263,8 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
 
 SearchOutcome search(const SearchRequest& request, const LinePrinter& print) {
   if (!within_layouts(static_cast<int>(request.nums.size()))) {
-    throw std::invalid_argument("the search takes 2 to 16 numbers");
+    throw std::invalid_argument("the search takes 2 to " + std::to_string(kMaxNumbers) +
+                                " numbers");
   }
   return Search(request, print).run();
 }

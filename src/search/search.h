@@ -1,7 +1,7 @@
 // The formula search of a run: every arrangement of the numbers (every
 // distinct order of them under -r), every grouping under every operator
 // row, and each distinct formula that equals the answer printed as a line,
-// in the order of the evaluation-order and operator tables. The work is
+// in the order of the evaluation-order rows and operator rows. The work is
 // shared among threads; the lines come out in order all the same.
 #pragma once
 

@@ -36,7 +36,7 @@ struct SearchChoice {
   /// root values without reaching it, over all the orders searched so far,
   /// the value search takes the remaining groupings and orders.
   uint64_t exhaustive_budget = uint64_t{1} << 31;
-  SubtreeLimits tables;
+  SubtreeLimits subtree_tables;
   ValueLimits value;
   /// Threads, and how the work is cut for them (tests make the pieces tiny).
   int threads = 1;

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-void SearchThread::start(const SearchRequest& request, const Arrangement& arrangement,
-                         bool with_values) {
+#include "core/row_codes.h"
+
+void SearchThread::start(const SearchRequest& request, const Arrangement& arrangement) {
   if (!judge || judge->arrangement() != arrangement.serial) {
     judge.emplace(request.ans, request.com_flag, arrangement.par, arrangement.serial);
     plan_code = UINT64_MAX;
-  }
-  if (with_values && values_serial != arrangement.serial) {
-    values.set_arrangement(judge->par());
-    values_serial = arrangement.serial;
   }
 }
 
@@ -25,6 +22,6 @@ const GroupingPlan& SearchThread::plan_of(uint64_t code, int n) {
 SearchContext::SearchContext(const SearchRequest& request, const LinePrinter& print)
     : request(request), choice(request.choice), sequence(print, request.max_count) {
   for (int i = 0; i < std::max(1, choice.threads); ++i) {
-    threads.push_back(std::make_unique<SearchThread>(choice.tables, &pool));
+    threads.push_back(std::make_unique<SearchThread>(&pool));
   }
 }

@@ -9,32 +9,28 @@
 #include <optional>
 #include <vector>
 
+#include "core/arrangements.h"
+#include "formula/grouping_plan.h"
 #include "search/answer_judge.h"
 #include "search/answer_sequence.h"
-#include "formula/grouping_plan.h"
-#include "exhaustive/grouping_tasks.h"
-#include "threads/in_order.h"
 #include "search/search_request.h"
-#include "exhaustive/subtree_values.h"
+#include "threads/ordered_job.h"
 
-/// What one thread keeps from task to task.
+/// What one thread keeps from task to task, whichever way searches: its
+/// judge, the batch storage, and the plan of the grouping last judged.
 struct SearchThread {
-  SearchThread(const SubtreeLimits& limits, BatchPool* pool) : values(limits), pool(pool) {}
+  explicit SearchThread(BatchPool* pool) : pool(pool) {}
 
   AnswerBatch fresh_batch() { return judge->batch(pool->take()); }
 
-  /// Readies the judge, and the tables when with_values, for the arrangement.
-  void start(const SearchRequest& request, const Arrangement& arrangement, bool with_values);
+  /// Readies the judge for the arrangement.
+  void start(const SearchRequest& request, const Arrangement& arrangement);
 
   /// The plan of the grouping with the row code, for n numbers.
   const GroupingPlan& plan_of(uint64_t code, int n);
 
-  SubtreeValues values;  ///< kept across groupings and arrangements
   BatchPool* pool;
-  uint64_t values_serial = UINT64_MAX;
   std::optional<AnswerJudge> judge;
-  std::vector<uint64_t> hits;  ///< operator rows of the answers of a scan
-  std::vector<double> buffer;  ///< root values of a piece
   GroupingPlan plan;
   uint64_t plan_code = UINT64_MAX;
 };
@@ -48,7 +44,7 @@ struct SearchContext {
   bool in_order(std::function<std::optional<Task>()> next_task,
                 std::function<void(const Task&, Emitter<AnswerBatch>*)> work) {
     bool go_on = true;
-    InOrder<Task, AnswerBatch> job;
+    OrderedJob<Task, AnswerBatch> job;
     job.threads = choice.threads;
     job.window = std::max<size_t>(1, choice.tasks_ahead_per_thread * std::max(1, choice.threads));
     job.held_bytes = choice.held_bytes;

@@ -1,6 +1,6 @@
 // Worker threads: how many the run may use, and work shared among them in
 // no particular order. Work whose results must come out in order goes
-// through in_order.h.
+// through ordered_job.h.
 #pragma once
 
 #include <cstdint>

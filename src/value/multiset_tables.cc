@@ -4,9 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/arith.h"
 #include "core/bit_layouts.h"
-#include "core/ordered_key.h"
 #include "threads/workers.h"
 
 NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(nums.size())) {
@@ -50,12 +48,6 @@ uint64_t NumberMultiset::order_key(const std::vector<int64_t>& par) const {
     auto rank = std::lower_bound(distinct_.begin(), distinct_.end(), number) - distinct_.begin();
     key = key << kRankBits | static_cast<uint64_t>(rank);
   }
-  return key;
-}
-
-uint64_t NumberMultiset::order_key(const std::vector<int>& ranks) const {
-  uint64_t key = 0;
-  for (int rank : ranks) key = key << kRankBits | static_cast<uint64_t>(rank);
   return key;
 }
 
@@ -136,28 +128,10 @@ void MultisetTables::grow(bool derived, int threads) {
 }
 
 ValueTable MultisetTables::build(uint32_t id, bool derived, BuildBuffers* buffers) const {
-  buffers->found.clear();
-  buffers->keys.clear();
-  numbers_.for_each_split(id, [&](uint32_t left, uint32_t right) {
-    const std::vector<double>& lv = table(left).values;
-    const std::vector<double>& rv = table(right).values;
-    for (int code = kAdd; code <= kDiv; ++code) {
-      Operator op = static_cast<Operator>(code);
-      for (uint32_t li = 0; li < lv.size(); ++li) {
-        for (uint32_t ri = 0; ri < rv.size(); ++ri) {
-          DoubleResult r = apply_operator(op, lv[li], rv[ri]);
-          if (!r.result) continue;
-          uint64_t key = ordered_key(merged_zero(r.num));
-          if (derived) {
-            buffers->found.push_back(
-                {key, pack_derivation({left, op, li, ri}, kMultisetIndexBits)});
-          } else {
-            buffers->keys.push_back(key);
-          }
-        }
-      }
-    }
-  });
-  if (!derived) return table_of_keys(&buffers->keys, &buffers->sorted_keys);
-  return table_of_candidates(&buffers->found, &buffers->sorted, kMultisetIndexBits);
+  auto splits = [this, id](auto visit) {
+    numbers_.for_each_split(id, [&](uint32_t left, uint32_t right) {
+      visit(left, table(left).values, table(right).values);
+    });
+  };
+  return build_table(splits, derived, kMultisetIndexBits, buffers);
 }

@@ -56,7 +56,6 @@ class NumberMultiset {
   /// An arrangement's order as the search of every order packs it
   /// (bit_layouts.h), and back.
   uint64_t order_key(const std::vector<int64_t>& par) const;
-  uint64_t order_key(const std::vector<int>& ranks) const;
   std::vector<int64_t> arrangement_of(uint64_t order_key) const;
 
  private:

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "core/plain_step.h"
 #include "core/operator_row.h"
+#include "core/plain_step.h"
 
 /// A closed interval of doubles; lo <= hi.
 struct ValueRange {

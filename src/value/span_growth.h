@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "value/value_limits.h"
 #include "value/span_tables.h"
+#include "value/value_limits.h"
 
 /// Builds the tables of the spans of n numbers, up to the length chosen,
 /// on up to threads threads.

@@ -4,20 +4,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/arith.h"
 #include "core/bit_layouts.h"
-#include "core/ordered_key.h"
 #include "threads/workers.h"
-
-namespace {
-
-// A derivation's layout is in bit_layouts.h; the budgets keep tables far
-// smaller than its indices allow, and building checks it.
-uint64_t pack(int left_count, Operator op, uint32_t left, uint32_t right) {
-  return pack_derivation({static_cast<uint32_t>(left_count), op, left, right}, kValueIndexBits);
-}
-
-}  // namespace
 
 SpanTables::SpanTables(const std::vector<double>& par)
     : n_(static_cast<int>(par.size())), tables_(par.size()) {
@@ -59,49 +47,26 @@ void SpanTables::grow(bool derived, int threads) {
   std::vector<ValueTable> built(spans);
   parallel_for(used, spans, [&](uint64_t lo, int worker) {
     int first = static_cast<int>(lo);
-    built[lo] = derived ? build(first, count, &buffers_[worker])
-                        : build_values(first, count, &buffers_[worker]);
+    built[lo] = build(first, count, derived, &buffers_[worker]);
   });
   for (int lo = 0; lo < spans; ++lo) tables_[lo].push_back(std::move(built[lo]));
   longest_ = count;
 }
 
-template <typename Emit>
-void SpanTables::for_each_candidate(int lo, int count, Emit emit) const {
-  for (int left = 1; left < count; ++left) {
-    const std::vector<double>& lv = table(lo, left).values;
-    const std::vector<double>& rv = table(lo + left, count - left).values;
-    if (lv.size() > kMostTableValues || rv.size() > kMostTableValues) {
-      throw std::logic_error("a span table outgrew the indices of its derivations");
-    }
-    for (int code = kAdd; code <= kDiv; ++code) {
-      Operator op = static_cast<Operator>(code);
-      for (uint32_t li = 0; li < lv.size(); ++li) {
-        for (uint32_t ri = 0; ri < rv.size(); ++ri) {
-          DoubleResult r = apply_operator(op, lv[li], rv[ri]);
-          if (r.result) emit(ordered_key(merged_zero(r.num)), left, op, li, ri);
-        }
+// A derivation's layout is in bit_layouts.h; the budgets keep tables far
+// smaller than its indices allow, and building checks it.
+ValueTable SpanTables::build(int lo, int count, bool derived, BuildBuffers* buffers) const {
+  auto splits = [this, lo, count](auto visit) {
+    for (int left = 1; left < count; ++left) {
+      const std::vector<double>& lv = table(lo, left).values;
+      const std::vector<double>& rv = table(lo + left, count - left).values;
+      if (lv.size() > kMostTableValues || rv.size() > kMostTableValues) {
+        throw std::logic_error("a span table outgrew the indices of its derivations");
       }
+      visit(static_cast<uint32_t>(left), lv, rv);
     }
-  }
-}
-
-ValueTable SpanTables::build(int lo, int count, BuildBuffers* buffers) const {
-  std::vector<Candidate>& found = buffers->found;
-  found.clear();
-  for_each_candidate(lo, count,
-                     [&found](uint64_t key, int left, Operator op, uint32_t li, uint32_t ri) {
-                       found.push_back({key, pack(left, op, li, ri)});
-                     });
-  return table_of_candidates(&found, &buffers->sorted, kValueIndexBits);
-}
-
-ValueTable SpanTables::build_values(int lo, int count, BuildBuffers* buffers) const {
-  std::vector<uint64_t>& keys = buffers->keys;
-  keys.clear();
-  for_each_candidate(
-      lo, count, [&keys](uint64_t key, int, Operator, uint32_t, uint32_t) { keys.push_back(key); });
-  return table_of_keys(&keys, &buffers->sorted_keys);
+  };
+  return build_table(splits, derived, kValueIndexBits, buffers);
 }
 
 size_t SpanTables::bytes() const {

@@ -29,11 +29,8 @@ class SpanTables {
   const ValueTable& table(int lo, int count) const { return tables_[lo][count - 1]; }
 
  private:
-  template <typename Emit>
-  void for_each_candidate(int lo, int count, Emit emit) const;
   uint64_t span_candidates(int lo, int count) const;
-  ValueTable build(int lo, int count, BuildBuffers* buffers) const;
-  ValueTable build_values(int lo, int count, BuildBuffers* buffers) const;
+  ValueTable build(int lo, int count, bool derived, BuildBuffers* buffers) const;
 
   int n_;
   std::vector<BuildBuffers> buffers_;  ///< one a thread

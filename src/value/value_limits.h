@@ -37,4 +37,3 @@ struct ValueLimits {
   /// search takes them all.
   uint64_t formula_budget_every_order = uint64_t{1} << 22;
 };
-

@@ -4,40 +4,14 @@
 #include <atomic>
 
 #include "threads/address_space.h"
-#include "value/span_tables.h"
+#include "value/formula_budget.h"
+#include "value/query.h"
+#include "value/root_query.h"
 #include "value/span_growth.h"
-#include "value/value_query.h"
+#include "value/span_parts.h"
+#include "value/span_tables.h"
 
 namespace {
-
-struct Span {
-  int lo;
-  int count;
-};
-
-// The spans of one order as the query's parts: a span splits after each of
-// its numbers but the last.
-struct SpanParts {
-  using Part = Span;
-  const SpanTables& tables;
-
-  int longest() const { return tables.longest(); }
-  int count(Span span) const { return span.count; }
-  const ValueTable& table(Span span) const { return tables.table(span.lo, span.count); }
-  PartSplit<Span> split(Span span, uint32_t left_count) const {
-    int left = static_cast<int>(left_count);
-    return {{span.lo, left}, {span.lo + left, span.count - left}};
-  }
-  template <typename Visit>
-  void for_each_split(Span span, Visit visit) const {
-    for (int left = 1; left < span.count; ++left) {
-      auto [l, r] = split(span, left);
-      visit(static_cast<uint32_t>(left), l, r);
-    }
-  }
-  PartFormula leaf(Span, double value) const { return number_formula(0, value); }
-  bool may_begin(Span, OrderPrefix) const { return true; }  // one order
-};
 
 // The end of a window, shared by the threads: each lowers its own, and
 // the lowest row code among them bounds the pieces every thread takes.
@@ -52,38 +26,40 @@ struct WindowEnd {
 };
 
 // The root's formulas from `first` on, kept in the smallest form, since
-// answers can number millions; those that surely repeat an earlier line
-// are dropped at once. A thread whose list reaches its share keeps the
-// lowest three quarters, and its window ends at the last one kept.
+// answers can number millions; where the numbers' products stay exact,
+// those that surely repeat an earlier line are dropped at once. A thread
+// whose list reaches its share keeps the lowest three quarters, and its
+// window ends at the last one kept.
 struct RootSink final : FormulaSink {
   std::vector<FoundFormula>* formulas;
   FoundFormula* last;
-  Held* held;
+  FormulaBudget* budget;
   WindowEnd* end;
   FoundFormula first;
   uint64_t last_code;
   size_t share;
   int n;
-  bool drop_plain_repeats;
+  bool products_stay_exact;
 
-  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, Held* held, WindowEnd* end,
-           FoundFormula first, uint64_t last_code, size_t share, int n, bool drop_plain_repeats)
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, FormulaBudget* budget,
+           WindowEnd* end, FoundFormula first, uint64_t last_code, size_t share, int n,
+           bool products_stay_exact)
       : formulas(formulas),
         last(last),
-        held(held),
+        budget(budget),
         end(end),
         first(first),
         last_code(last_code),
         share(share),
         n(n),
-        drop_plain_repeats(drop_plain_repeats) {}
+        products_stay_exact(products_stay_exact) {}
 
   void put(PartFormula formula, double) override {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
-    if (drop_plain_repeats && surely_repeats(formula, n)) return;
+    if (products_stay_exact && surely_repeats(formula, n)) return;
     formulas->push_back(found);
-    held->add(1);
+    budget->add(1);
     if (formulas->size() >= share) keep_lowest();
   }
   // Whole while it takes every code, so that the query's shares are too.
@@ -104,7 +80,7 @@ struct RootSink final : FormulaSink {
                                  [code](const FoundFormula& f) { return f.row_code < code; });
     auto kept_end = before != begin ? before : middle + 1;
     *last = before != begin ? FoundFormula{code - 1, UINT64_MAX} : *middle;
-    held->add(-static_cast<int64_t>(formulas->end() - kept_end));
+    budget->add(-static_cast<int64_t>(formulas->end() - kept_end));
     formulas->erase(kept_end, formulas->end());
     end->lower(last->row_code);
   }
@@ -122,7 +98,7 @@ FoundFormula after(FoundFormula last) {
 }  // namespace
 
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
-                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   bool products_stay_exact, const ValueLimits& limits, int threads,
                    const WriteWindow& write) {
   int n = static_cast<int>(par.size());
   threads = std::max(threads, 1);
@@ -149,9 +125,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     // The lists are bounded by their shares, not by a budget.
     std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
-        [&](int w, std::vector<FoundFormula>* formulas, Held* held) {
-          return RootSink{formulas, &lasts[w],         held, &end, first, last_code, share,
-                          n,        drop_plain_repeats};
+        [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget* budget) {
+          return RootSink{formulas, &lasts[w],          budget, &end, first, last_code, share,
+                          n,        products_stay_exact};
         });
     FoundFormula last = {most_code, UINT64_MAX};
     for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);

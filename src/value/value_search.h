@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "value/value_limits.h"
 #include "threads/sorted_runs.h"
+#include "value/value_limits.h"
 
 /// A formula: its grouping's first evaluation-order row as a row code
 /// (grouping.h), and its operator row.
@@ -28,10 +28,10 @@ using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 /// whose row code is at least from_code, handed to write in windows of the
 /// search's order: each window holds at most limits.window_formulas
 /// (a grouping's formulas may be cut between two), and every formula falls
-/// in exactly one. With drop_plain_repeats, those that write no division
-/// and do not lean left are left out: where no value can round they repeat
-/// an earlier formula. The work is shared among threads. False when write
-/// stopped it.
+/// in exactly one. With products_stay_exact (no sum, difference or
+/// product of the numbers can round), those that write no division and do
+/// not lean left are left out: they repeat an earlier formula. The work is shared among threads.
+/// False when write stopped it.
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
-                   bool drop_plain_repeats, const ValueLimits& limits, int threads,
+                   bool products_stay_exact, const ValueLimits& limits, int threads,
                    const WriteWindow& write);

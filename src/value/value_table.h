@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/arith.h"
 #include "core/operator_row.h"
+#include "core/ordered_key.h"
 #include "value/preimage.h"
 
 /// How one value is made: the left part (its count of numbers for a span,
@@ -84,3 +86,44 @@ ValueTable table_of_candidates(std::vector<Candidate>* found, std::vector<Candid
 
 /// The table of the candidates' values alone, sorted in place likewise.
 ValueTable table_of_keys(std::vector<uint64_t>* keys, std::vector<uint64_t>* scratch);
+
+/// Calls emit(key, left_part, op, li, ri) for every guarded step of a value
+/// of left and one of right, operator by operator, where splits(visit)
+/// calls visit(left_part, left, right) for each split of what is built:
+/// the candidates of a table, in the order its derivations keep.
+template <typename Splits, typename Emit>
+void for_each_candidate(Splits splits, Emit emit) {
+  splits([&emit](uint32_t left_part, const std::vector<double>& left,
+                 const std::vector<double>& right) {
+    for (int code = kAdd; code <= kDiv; ++code) {
+      Operator op = static_cast<Operator>(code);
+      for (uint32_t li = 0; li < left.size(); ++li) {
+        for (uint32_t ri = 0; ri < right.size(); ++ri) {
+          DoubleResult r = apply_operator(op, left[li], right[ri]);
+          if (r.ok) emit(ordered_key(merged_zero(r.num)), left_part, op, li, ri);
+        }
+      }
+    }
+  });
+}
+
+/// The table of the candidates splits hands out (as for_each_candidate),
+/// with their derivations packed in index_bits or their values alone.
+template <typename Splits>
+ValueTable build_table(Splits splits, bool derived, int index_bits, BuildBuffers* buffers) {
+  if (!derived) {
+    std::vector<uint64_t>& keys = buffers->keys;
+    keys.clear();
+    for_each_candidate(splits, [&keys](uint64_t key, uint32_t, Operator, uint32_t, uint32_t) {
+      keys.push_back(key);
+    });
+    return table_of_keys(&keys, &buffers->sorted_keys);
+  }
+  std::vector<Candidate>& found = buffers->found;
+  found.clear();
+  for_each_candidate(splits, [&found, index_bits](uint64_t key, uint32_t left_part, Operator op,
+                                                  uint32_t li, uint32_t ri) {
+    found.push_back({key, pack_derivation({left_part, op, li, ri}, index_bits)});
+  });
+  return table_of_candidates(&found, &buffers->sorted, index_bits);
+}

@@ -19,7 +19,7 @@ struct DoubleCase {
   DoubleResult (*function)(double, double);
   double a;
   double b;
-  bool result;
+  bool ok;
   double num;  // compared bit for bit, so -0.0 is told from 0.0
 };
 
@@ -28,8 +28,8 @@ class GuardedDouble : public testing::TestWithParam<DoubleCase> {};
 TEST_P(GuardedDouble, GivesValueOrRefusal) {
   const DoubleCase& c = GetParam();
   DoubleResult r = c.function(c.a, c.b);
-  EXPECT_EQ(r.result, c.result) << c.name;
-  EXPECT_EQ(pattern(r.num), pattern(c.result ? c.num : 0.0)) << c.name;
+  EXPECT_EQ(r.ok, c.ok) << c.name;
+  EXPECT_EQ(pattern(r.num), pattern(c.ok ? c.num : 0.0)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +73,7 @@ struct IntCase {
   IntResult (*function)(int64_t, int64_t);
   int64_t a;
   int64_t b;
-  bool result;
+  bool ok;
   int64_t num;
 };
 
@@ -82,8 +82,8 @@ class GuardedInt : public testing::TestWithParam<IntCase> {};
 TEST_P(GuardedInt, GivesValueOrRefusal) {
   const IntCase& c = GetParam();
   IntResult r = c.function(c.a, c.b);
-  EXPECT_EQ(r.result, c.result) << c.name;
-  EXPECT_EQ(r.num, c.result ? c.num : 0) << c.name;
+  EXPECT_EQ(r.ok, c.ok) << c.name;
+  EXPECT_EQ(r.num, c.ok ? c.num : 0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,39 +106,39 @@ INSTANTIATE_TEST_SUITE_P(
 // NaN counts as negative, so beside a non-negative operand add skips its
 // test: the search must not rely on the guard to drop a failed value.
 TEST(GuardedDoubleNaN, SignClassShortcutPassesNaN) {
-  EXPECT_TRUE(add(std::nan(""), 1).result);
+  EXPECT_TRUE(add(std::nan(""), 1).ok);
   EXPECT_TRUE(std::isnan(add(std::nan(""), 1).num));
-  EXPECT_TRUE(sub(std::nan(""), -1).result);
+  EXPECT_TRUE(sub(std::nan(""), -1).ok);
 }
 
 TEST(Kai, FactorialsUpToTwenty) {
   EXPECT_EQ(kai(0).num, 1);
-  EXPECT_TRUE(kai(0).result);
+  EXPECT_TRUE(kai(0).ok);
   EXPECT_EQ(kai(-3).num, 1);
-  EXPECT_TRUE(kai(-3).result);
+  EXPECT_TRUE(kai(-3).ok);
   EXPECT_EQ(kai(20).num, 2432902008176640000);
-  EXPECT_TRUE(kai(20).result);
-  EXPECT_FALSE(kai(21).result);
+  EXPECT_TRUE(kai(20).ok);
+  EXPECT_FALSE(kai(21).ok);
   EXPECT_EQ(kai(21).num, 0);
-  EXPECT_FALSE(kai(1000000).result);
+  EXPECT_FALSE(kai(1000000).ok);
 }
 
 TEST(PowInt, PowersOfFourAreExact) {
   for (int k = 0; k <= 31; ++k) {
     EXPECT_EQ(pow_int(4, k).num, int64_t{1} << (2 * k)) << k;
   }
-  for (int k = 32; k < 40; ++k) EXPECT_FALSE(pow_int(4, k).result) << k;
+  for (int k = 32; k < 40; ++k) EXPECT_FALSE(pow_int(4, k).ok) << k;
 }
 
 // Results beyond the int64 range never become undefined conversions.
 TEST(IntegerEdges, NoUndefinedConversion) {
-  EXPECT_TRUE(add_int(INT64_MAX, 0).result);  // the double 2^63 passes the guard
+  EXPECT_TRUE(add_int(INT64_MAX, 0).ok);  // the double 2^63 passes the guard
   EXPECT_EQ(add_int(INT64_MAX, 0).num, INT64_MAX);
-  EXPECT_TRUE(pow_int(-2, 63).result);
+  EXPECT_TRUE(pow_int(-2, 63).ok);
   EXPECT_EQ(pow_int(-2, 63).num, INT64_MIN);
-  EXPECT_TRUE(pow_int(-2, 65).result);  // below -2^63: pinned to the least int64
+  EXPECT_TRUE(pow_int(-2, 65).ok);  // below -2^63: pinned to the least int64
   EXPECT_EQ(pow_int(-2, 65).num, INT64_MIN);
-  EXPECT_TRUE(pow_int(-10, 999).result);  // -infinity
+  EXPECT_TRUE(pow_int(-10, 999).ok);  // -infinity
   EXPECT_EQ(pow_int(-10, 999).num, INT64_MIN);
 }
 

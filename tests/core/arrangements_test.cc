@@ -59,7 +59,7 @@ TEST(Arrangements, StopsWhenTheSearchSaysSo) {
 
 TEST(ItemNumberBounds, SmallCounts) {
   ItemNumberBounds three = item_number_bounds(3, true);
-  EXPECT_TRUE(three.result);
+  EXPECT_TRUE(three.ok);
   EXPECT_EQ(three.min_item_number, 27);
   EXPECT_EQ(three.max_item_number, 57);
   ItemNumberBounds typed = item_number_bounds(3, false);
@@ -74,14 +74,14 @@ TEST(ItemNumberBounds, SmallCounts) {
 
 TEST(ItemNumberBounds, TooManyNumbers) {
   for (int64_t count = 2; count <= 15; ++count) {
-    EXPECT_TRUE(item_number_bounds(count, false).result) << count;
-    EXPECT_TRUE(item_number_bounds(count, true).result) << count;
+    EXPECT_TRUE(item_number_bounds(count, false).ok) << count;
+    EXPECT_TRUE(item_number_bounds(count, true).ok) << count;
   }
-  EXPECT_TRUE(item_number_bounds(16, false).result);
-  EXPECT_FALSE(item_number_bounds(16, true).result);
-  EXPECT_FALSE(item_number_bounds(17, false).result);
-  EXPECT_FALSE(item_number_bounds(17, true).result);
-  EXPECT_FALSE(item_number_bounds(100, false).result);
+  EXPECT_TRUE(item_number_bounds(16, false).ok);
+  EXPECT_FALSE(item_number_bounds(16, true).ok);
+  EXPECT_FALSE(item_number_bounds(17, false).ok);
+  EXPECT_FALSE(item_number_bounds(17, true).ok);
+  EXPECT_FALSE(item_number_bounds(100, false).ok);
 }
 
 }  // namespace

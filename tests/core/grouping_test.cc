@@ -1,4 +1,5 @@
 #include "core/grouping.h"
+#include "core/row_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "core/arrangements.h"
 #include "core/grouping.h"
+#include "core/row_codes.h"
 
 namespace {
 

@@ -70,8 +70,8 @@ TEST(SubtreeValues, TablesMatchTheGuardedFunctionsAtTheEdges) {
         for (int op = 0; op < 4; ++op) {
           DoubleResult expected =
               apply_operator(static_cast<Operator>(op), a, tree == 0 ? b : b_plus_zero.num);
-          if (tree == 1 && !b_plus_zero.result) expected.result = false;
-          if (!expected.result) {
+          if (tree == 1 && !b_plus_zero.ok) expected.ok = false;
+          if (!expected.ok) {
             EXPECT_TRUE(std::isnan(got[op])) << a << " op " << op << " " << b;
           } else {
             EXPECT_EQ(got[op], expected.num + 0.0) << a << " op " << op << " " << b;

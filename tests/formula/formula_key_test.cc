@@ -5,6 +5,7 @@
 #include <map>
 
 #include "formula/formula.h"
+#include "formula_helpers.h"
 
 namespace {
 

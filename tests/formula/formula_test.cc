@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/operator_row.h"
+#include "formula_helpers.h"
 
 namespace {
 

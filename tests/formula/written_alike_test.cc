@@ -5,8 +5,10 @@
 #include <map>
 #include <string>
 
-#include "formula/formula.h"
+#include "core/exact_integer.h"
 #include "core/operator_row.h"
+#include "formula/formula.h"
+#include "formula_helpers.h"
 
 namespace {
 
@@ -37,8 +39,8 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
         Tree alike;
         DoubleResult value = first_written_alike(trees[g], ope_index, values, &alike);
         DoubleResult expected = tree_value(alike, ope_index, values);
-        ASSERT_EQ(value.result, expected.result);
-        if (value.result) {
+        ASSERT_EQ(value.ok, expected.ok);
+        if (value.ok) {
           ASSERT_EQ(value.num, expected.num);
         }
         ASSERT_EQ(formula_text(alike, numbers, ope_index, false), text);
@@ -57,8 +59,8 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
         if (!divides_a_chain(lean_plan(trees[g]), ope_index)) {
           ASSERT_EQ(leaning, first == g) << text;
           DoubleResult read = leaning_value(trees[g], ope_index, values);
-          ASSERT_EQ(read.result, value.result) << text;
-          if (value.result) {
+          ASSERT_EQ(read.ok, value.ok) << text;
+          if (value.ok) {
             ASSERT_EQ(read.num, value.num) << text;
           }
         }
@@ -80,10 +82,10 @@ bool every_step_exact(const Tree& tree, int index, uint64_t ope_index,
   double right = 0;
   bool exact = every_step_exact(tree, node.left, ope_index, values, &left);
   exact = every_step_exact(tree, node.right, ope_index, values, &right) && exact;
-  Operator op = operator_of_gap(ope_index, gap_of(tree, node), n);
+  Operator op = node_operator(tree, node, ope_index, n);
   DoubleResult result = apply_operator(op, left, right);
   *value = result.num;
-  return exact && result.result && exact_integer_step(op, left, right, result.num);
+  return exact && result.ok && exact_integer_step(op, left, right, result.num);
 }
 
 // Where every step gives an integer exactly and no divisor is a product or
@@ -106,7 +108,7 @@ TEST(WrittenAlike, ExactIntegerStepsGiveTheFirstItsValue) {
         if (!every_step_exact(tree, tree.root, ope_index, values, &value)) continue;
         Tree alike;
         DoubleResult first = first_written_alike(tree, ope_index, values, &alike);
-        ASSERT_TRUE(first.result && first.num == value)
+        ASSERT_TRUE(first.ok && first.num == value)
             << formula_text(tree, number_texts(std::vector<int64_t>(values.begin(), values.end())),
                             ope_index, false);
         ++checked;
@@ -124,7 +126,7 @@ TEST(WrittenAlike, ValueOfTheFirstGrouping) {
   EXPECT_EQ(first_written_alike(right, div_mul, {1, 3, 3}, &first).num, 1.0);
   EXPECT_EQ(first_order_row(first), (std::vector<int>{0, 0}));
   EXPECT_NE(first_written_alike(right, div_mul, {1, 49, 49}, &first).num, 1.0);
-  EXPECT_FALSE(first_written_alike(right, div_mul, {1, 0, 3}, &first).result);
+  EXPECT_FALSE(first_written_alike(right, div_mul, {1, 0, 3}, &first).ok);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ bool step(Trial* t, int64_t point, bool com_flag) {
   if (op == 3 && t->division[point + 1]) enclose(&r);
   l = l + glyph(op, com_flag) + r;
   DoubleResult result = apply_operator(static_cast<Operator>(op), t->cal[point], t->cal[point + 1]);
-  if (!result.result) return false;
+  if (!result.ok) return false;
   t->cal[point] = result.num;
   t->addition_or_subtraction[point] = op == 0 || op == 1;
   t->division[point] = op == 3;

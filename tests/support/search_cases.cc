@@ -9,7 +9,7 @@
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, SubtreeLimits limits, SearchChoice choice) {
   Lines lines;
-  choice.tables = limits;
+  choice.subtree_tables = limits;
   search({nums, rand_flag, ans, com_flag, max_count, choice}, [&lines](std::string_view text) {
     for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
       lines.emplace_back(text.substr(0, end));

@@ -22,7 +22,7 @@ std::set<double> every_value(const std::vector<double>& par, int lo, int count) 
     Tree tree = tree_of_row(row, count);
     for (uint64_t ope_index = 0; ope_index < operator_rows(count); ++ope_index) {
       DoubleResult value = tree_value(tree, ope_index, span);
-      if (value.result) values.insert(value.num == 0 ? 0.0 : value.num);
+      if (value.ok) values.insert(value.num == 0 ? 0.0 : value.num);
     }
   } while (next_grouping_row(&row, count));
   return values;
@@ -70,7 +70,7 @@ TEST(SpanTables, HoldEveryValueOnceSortedWithDerivationsThatGiveIt) {
             double a = tables.table(lo, left).values.at(derivation.left);
             double b = tables.table(lo + left, count - left).values.at(derivation.right);
             DoubleResult made = apply_operator(derivation.op, a, b);
-            ASSERT_TRUE(made.result);
+            ASSERT_TRUE(made.ok);
             EXPECT_EQ(made.num, table.values[v]);
           }
         }

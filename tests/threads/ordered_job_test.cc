@@ -1,4 +1,4 @@
-#include "threads/in_order.h"
+#include "threads/ordered_job.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ struct Number {
   size_t bytes() const { return 1; }
 };
 
-InOrder<int, Number> counting_job(int threads, int tasks, int chunks) {
-  InOrder<int, Number> job;
+OrderedJob<int, Number> counting_job(int threads, int tasks, int chunks) {
+  OrderedJob<int, Number> job;
   job.threads = threads;
   job.window = 4;
   auto next = std::make_shared<int>(0);
@@ -38,9 +38,9 @@ InOrder<int, Number> counting_job(int threads, int tasks, int chunks) {
   return job;
 }
 
-TEST(InOrder, ChunksComeOutInTheOrderOfTheTasks) {
+TEST(OrderedJob, ChunksComeOutInTheOrderOfTheTasks) {
   for (int threads : {1, 2, 3, 8}) {
-    InOrder<int, Number> job = counting_job(threads, 200, 3);
+    OrderedJob<int, Number> job = counting_job(threads, 200, 3);
     std::vector<int> seen;
     job.consume = [&seen](Number& n) {
       seen.push_back(n.value);
@@ -55,9 +55,9 @@ TEST(InOrder, ChunksComeOutInTheOrderOfTheTasks) {
   }
 }
 
-TEST(InOrder, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
+TEST(OrderedJob, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
   for (int threads : {1, 2, 8}) {
-    InOrder<int, Number> job = counting_job(threads, 100000, 2);
+    OrderedJob<int, Number> job = counting_job(threads, 100000, 2);
     std::atomic<int> taken{0};
     auto next = job.next_task;
     job.next_task = [&taken, next] {
@@ -74,9 +74,9 @@ TEST(InOrder, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
   }
 }
 
-TEST(InOrder, ThrowsInTurnAfterTheChunksBefore) {
+TEST(OrderedJob, ThrowsInTurnAfterTheChunksBefore) {
   for (int threads : {1, 2, 8}) {
-    InOrder<int, Number> job = counting_job(threads, 50, 1);
+    OrderedJob<int, Number> job = counting_job(threads, 50, 1);
     auto work = job.work;
     job.work = [work](const int& task, Emitter<Number>* out) {
       if (task == 20) throw std::runtime_error("task 20");
@@ -100,9 +100,9 @@ TEST(InOrder, ThrowsInTurnAfterTheChunksBefore) {
 // consumed runs up to three chunks ahead; and the count here includes, for
 // each worker, a chunk about to be handed on. Without the budget, the
 // workers would run up to their whole window ahead: 4 tasks of 20 chunks.
-TEST(InOrder, HeldChunksStayWithinTheBudget) {
+TEST(OrderedJob, HeldChunksStayWithinTheBudget) {
   const int kThreads = 4;
-  InOrder<int, Number> job = counting_job(kThreads, 100, 20);
+  OrderedJob<int, Number> job = counting_job(kThreads, 100, 20);
   job.held_bytes = 3;
   std::atomic<int> held{0};
   std::atomic<int> most_held{0};

@@ -37,7 +37,7 @@ class Emitter {
 
 /// A Chunk has bytes(), the memory it holds, and is default-constructible.
 template <typename Task, typename Chunk>
-struct InOrder {
+struct OrderedJob {
   int threads = 1;
   size_t window = 64;
   size_t held_bytes = size_t{64} << 20;
@@ -48,7 +48,7 @@ struct InOrder {
   std::function<bool(Chunk&)> consume;
 };
 
-namespace in_order_detail {
+namespace ordered_job_detail {
 
 template <typename Task, typename Chunk>
 class Conveyor {
@@ -56,7 +56,7 @@ class Conveyor {
   // Every allocation the workers would need outside their tasks is made
   // here, before any of them starts: one they failed would have nowhere to
   // go.
-  explicit Conveyor(const InOrder<Task, Chunk>& job)
+  explicit Conveyor(const OrderedJob<Task, Chunk>& job)
       : job_(job), window_(std::max<size_t>(1, job.window)), slots_(window_) {}
 
   void run() {
@@ -80,12 +80,12 @@ class Conveyor {
     if (error) std::rethrow_exception(error);
   }
 
-  static void run_inline(const InOrder<Task, Chunk>& job) {
+  static void run_inline(const OrderedJob<Task, Chunk>& job) {
     struct Inline : Emitter<Chunk> {
-      explicit Inline(const InOrder<Task, Chunk>& job) : Emitter<Chunk>(0), job(job) {}
+      explicit Inline(const OrderedJob<Task, Chunk>& job) : Emitter<Chunk>(0), job(job) {}
       bool emit(Chunk chunk) override { return !(stopped_ = stopped_ || !job.consume(chunk)); }
       bool stopped() const override { return stopped_; }
-      const InOrder<Task, Chunk>& job;
+      const OrderedJob<Task, Chunk>& job;
       bool stopped_ = false;
     } emitter(job);
     while (!emitter.stopped()) {
@@ -227,7 +227,7 @@ class Conveyor {
     }
   }
 
-  const InOrder<Task, Chunk>& job_;
+  const OrderedJob<Task, Chunk>& job_;
   std::mutex mutex_;
   std::condition_variable progress_;  ///< the consumer waits for chunks
   std::condition_variable room_;      ///< workers wait for room
@@ -242,15 +242,15 @@ class Conveyor {
   std::atomic<bool> stopped_{false};
 };
 
-}  // namespace in_order_detail
+}  // namespace ordered_job_detail
 
 /// Runs the job to its end or until consume returns false. What a task or
 /// consume throws is thrown again here, after the chunks before it.
 template <typename Task, typename Chunk>
-void run_in_order(const InOrder<Task, Chunk>& job) {
+void run_in_order(const OrderedJob<Task, Chunk>& job) {
   if (job.threads <= 1) {
-    in_order_detail::Conveyor<Task, Chunk>::run_inline(job);
+    ordered_job_detail::Conveyor<Task, Chunk>::run_inline(job);
     return;
   }
-  in_order_detail::Conveyor<Task, Chunk>(job).run();
+  ordered_job_detail::Conveyor<Task, Chunk>(job).run();
 }

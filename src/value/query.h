@@ -1,7 +1,7 @@
 // The exact query at the heart of the value search: the formulas of a part
 // of the numbers whose guarded value lies in an interval, found from the
 // tables of smaller parts. The same query serves the spans of one order
-// (span_tables.h) and the sub-multisets of every order (multiset_tables.h):
+// (span_parts.h) and the sub-multisets of every order (multiset_parts.h):
 // `Parts` says what a part is, how it splits and where its table is.
 //
 // A Parts type offers:
@@ -17,146 +17,20 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "core/arith.h"
 #include "core/bit_layouts.h"
-#include "core/grouping.h"
+#include "core/exact_integer.h"
 #include "core/operator_row.h"
+#include "core/plain_step.h"
+#include "core/row_codes.h"
+#include "value/part_formula.h"
+#include "value/part_window.h"
 #include "value/preimage.h"
 #include "value/value_table.h"
-#include "threads/workers.h"
-#include "formula/written_alike.h"
-
-/// A formula over a part: its grouping's first row code and its operator
-/// row, both over the part's own gaps; its order of the numbers (their
-/// ranks, kRankBits each, the first most significant; 0 over a span, whose
-/// order is fixed); the operator at its top (kNumber for a number); whether
-/// it leans left throughout, whether every step of it gives an integer
-/// exactly, and whether it divides by a product or quotient somewhere
-/// (written_alike.h).
-struct PartFormula {
-  uint64_t row_code;
-  uint64_t ope_index;
-  uint64_t order;
-  int8_t top;
-  bool leans;
-  bool exact;
-  bool divides_chain;
-};
-
-/// A single number of the given rank and value.
-inline PartFormula number_formula(uint64_t rank, double value) {
-  return {0, 0, rank, kNumber, true, exact_integer(value), false};
-}
-
-/// The formula whose root joins two parts with op; the right one has
-/// right_count numbers, and exact_step tells whether the step gave an
-/// integer exactly.
-inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula right, int right_count,
-                                 bool exact_step) {
-  return {join_row_codes(left.row_code, right.row_code, right_count),
-          join_rows(left.ope_index, op, right.ope_index, row_count_of_gaps(right_count - 1)),
-          left.order << (kRankBits * right_count) | right.order,
-          static_cast<int8_t>(op),
-          left.leans && right.leans && leans_over(op, right.top),
-          left.exact && right.exact && exact_step,
-          left.divides_chain || right.divides_chain || divides_chain(op, right.top)};
-}
-
-/// Where no sum, difference or product of the numbers can round, whether a
-/// formula that does not lean left surely repeats the first grouping
-/// written alike, which is then an answer too: always without divisions;
-/// with them, where every step gives an integer exactly and no division
-/// has a product or quotient as its divisor (written_alike.h).
-inline bool surely_repeats(const PartFormula& formula, int n) {
-  if (formula.leans) return false;
-  return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
-}
-
-/// The ranks a part's orders must begin with, packed as orders are; one of
-/// length 0 lets every order through. A query of every order in windows
-/// hands each part the share of the window's prefix that falls on it.
-struct OrderPrefix {
-  uint64_t key = 0;
-  int length = 0;
-
-  /// The first count ranks, and the ranks after them.
-  OrderPrefix head(int count) const {
-    int kept = std::min(count, length);
-    return {key >> (kRankBits * (length - kept)), kept};
-  }
-  OrderPrefix tail(int count) const {
-    if (count >= length) return {};
-    int kept = length - count;
-    return {key & ((uint64_t{1} << (kRankBits * kept)) - 1), kept};
-  }
-  /// Whether the order of count numbers, count at least length, begins so.
-  bool begins(uint64_t order, int count) const {
-    return length == 0 || order >> (kRankBits * (count - length)) == key;
-  }
-};
-
-template <typename Part>
-struct PartSplit {
-  Part left;
-  Part right;
-};
-
-/// What a query lets through: orders that begin with a prefix, and row
-/// codes in a range. A split hands each of its parts a share of it.
-struct PartWindow {
-  OrderPrefix prefix;
-  CodeRange codes;
-
-  /// The shares of a split's two parts; nothing passes where the codes
-  /// of either are empty.
-  PartSplit<PartWindow> split(int left_count, int right_count) const {
-    CodeShares shares = split_codes(codes, left_count, right_count);
-    return {{prefix.head(left_count), shares.left}, {prefix.tail(left_count), shares.right}};
-  }
-  bool empty() const { return codes.empty(); }
-  bool admits(const PartFormula& formula, int count) const {
-    return codes.contains(formula.row_code) && prefix.begins(formula.order, count);
-  }
-};
-
-/// Thrown when the formulas held pass the budget.
-struct TooManyFormulas {};
-
-/// Formulas held by one thread, counted against the budget that the
-/// threads share. The count is settled with the shared one in steps, so
-/// that the threads seldom touch the same memory; the budget may be passed
-/// by a step a thread before it is seen.
-class Held {
- public:
-  Held(std::atomic<int64_t>* shared, uint64_t budget)
-      : shared_(shared),
-        budget_(static_cast<int64_t>(std::min<uint64_t>(budget, INT64_MAX / 2))),
-        step_(std::clamp<int64_t>(budget_ / 64, 1, 1024)) {}
-
-  void add(int64_t count) {
-    pending_ += count;
-    if (pending_ >= step_ || pending_ <= -step_) settle();
-  }
-
- private:
-  void settle() {
-    int64_t total = shared_->fetch_add(pending_, std::memory_order_relaxed) + pending_;
-    pending_ = 0;
-    if (total > budget_) throw TooManyFormulas{};
-  }
-
-  std::atomic<int64_t>* shared_;
-  int64_t budget_;
-  int64_t step_;
-  int64_t pending_ = 0;
-};
 
 /// A piece of the root query's work: a split, an operator, and a run of
 /// the values of the part that is tried value by value.
@@ -346,7 +220,7 @@ class Query {
             for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
               uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
               uint32_t ri = left_fixed ? static_cast<uint32_t>(y) : x;
-              if (!apply_operator(op, lv[li], rv[ri]).result) continue;
+              if (!apply_operator(op, lv[li], rv[ri]).ok) continue;
               visit(Derivation{left_part, op, li, ri});
             }
           }
@@ -402,7 +276,7 @@ class Query {
 
     void put(PartFormula y, double value) override {
       DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
-      if (!r.result) return;
+      if (!r.ok) return;
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }
@@ -482,54 +356,3 @@ class Query {
   // depth of an expansion, which never reaches the count of numbers.
   mutable std::vector<std::vector<PartFormula>> scratch_;
 };
-
-/// The root query over the whole of the numbers for one value, its orders
-/// beginning with the prefix, shared out among threads in pieces. Each
-/// thread's formulas go through the sink that make_sink(worker, &formulas,
-/// &held) gives it, whose codes() bound the row codes of the pieces it is
-/// yet to take. Each thread's list comes back as it stands; nothing when
-/// the formulas held pass the budget. With reserve, each list has room for
-/// that many formulas ahead.
-template <typename Formula, typename Parts, typename MakeSink>
-std::optional<std::vector<std::vector<Formula>>> query_root(
-    const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
-    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}) {
-  struct Worker {
-    Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t budget)
-        : query(parts), held(held, budget) {}
-    Query<Parts> query;
-    Held held;
-    std::vector<Formula> formulas;
-  };
-  threads = std::max(threads, 1);
-  std::atomic<int64_t> held{0};
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w < threads; ++w) {
-    workers.push_back(std::make_unique<Worker>(parts, &held, budget));
-    if (reserve > 0) {
-      try {
-        workers.back()->formulas.reserve(reserve);
-      } catch (const std::bad_alloc&) {
-      }
-    }
-  }
-  // Several pieces a thread for each split and operator, so that the
-  // threads finish together.
-  std::vector<RootPiece> pieces = workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads);
-  std::erase_if(pieces, [&](const RootPiece& piece) {
-    return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
-  });
-  try {
-    parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
-      Worker& worker = *workers[w];
-      auto sink = make_sink(w, &worker.formulas, &worker.held);
-      worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
-                              PartWindow{prefix, sink.codes()});
-    });
-  } catch (const TooManyFormulas&) {
-    return std::nullopt;
-  }
-  std::vector<std::vector<Formula>> lists;
-  for (auto& worker : workers) lists.push_back(std::move(worker->formulas));
-  return lists;
-}

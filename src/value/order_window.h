@@ -1,0 +1,27 @@
+// Windows of the search of every order at once: the orders one query
+// covers, and how a window that holds too many formulas splits into
+// windows that cover each of its orders once, in order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "value/multiset_tables.h"
+#include "value/order_prefix.h"
+
+/// The orders a query covers: those that begin with the prefix (ranks of
+/// the distinct values), from the order with key `from` on. Windows split
+/// by the next number's rank cover their orders once each, in order.
+struct OrderWindow {
+  OrderPrefix prefix;
+  uint64_t from;
+};
+
+/// The windows, in order, of the orders of the window with one more
+/// number of prefix; none for a window of a whole order.
+std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window);
+
+/// The key of the window's first order (the prefix, then the rest of the
+/// numbers ascending), or of its last (the rest descending); the first
+/// ignores `from`.
+uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last);

@@ -1,0 +1,58 @@
+// A formula over a part of the numbers, as the value search holds it: codes
+// of its grouping and operator row, its order, and what the judging of
+// repeats needs to know of it, joined from its two sides' formulas.
+#pragma once
+
+#include <cstdint>
+
+#include "core/bit_layouts.h"
+#include "core/exact_integer.h"
+#include "core/operator_row.h"
+#include "core/row_codes.h"
+#include "formula/written_alike.h"
+
+/// A formula over a part: its grouping's first row code and its operator
+/// row, both over the part's own gaps; its order of the numbers (their
+/// ranks, kRankBits each, the first most significant; 0 over a span, whose
+/// order is fixed); the operator at its top (kNumber for a number); whether
+/// it leans left throughout, whether every step of it gives an integer
+/// exactly, and whether it divides by a product or quotient somewhere
+/// (written_alike.h, exact_integer.h).
+struct PartFormula {
+  uint64_t row_code;
+  uint64_t ope_index;
+  uint64_t order;
+  int8_t top;
+  bool leans;
+  bool exact;
+  bool divides_chain;
+};
+
+/// A single number of the given rank and value.
+inline PartFormula number_formula(uint64_t rank, double value) {
+  return {0, 0, rank, kNumber, true, exact_integer(value), false};
+}
+
+/// The formula whose root joins two parts with op; the right one has
+/// right_count numbers, and exact_step tells whether the step gave an
+/// integer exactly.
+inline PartFormula join_formulas(PartFormula left, Operator op, PartFormula right, int right_count,
+                                 bool exact_step) {
+  return {join_row_codes(left.row_code, right.row_code, right_count),
+          join_rows(left.ope_index, op, right.ope_index, row_count_of_gaps(right_count - 1)),
+          left.order << (kRankBits * right_count) | right.order,
+          static_cast<int8_t>(op),
+          left.leans && right.leans && leans_over(op, right.top),
+          left.exact && right.exact && exact_step,
+          left.divides_chain || right.divides_chain || divides_chain(op, right.top)};
+}
+
+/// Where no sum, difference or product of the numbers can round, whether a
+/// formula that does not lean left surely repeats the first grouping
+/// written alike, which is then an answer too: always without divisions;
+/// with them, where every step gives an integer exactly and no division
+/// has a product or quotient as its divisor (written_alike.h).
+inline bool surely_repeats(const PartFormula& formula, int n) {
+  if (formula.leans) return false;
+  return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
+}

@@ -1,0 +1,69 @@
+// The root query of the value search: one value over the whole of the
+// numbers, shared out among threads in pieces, within a budget of the
+// formulas held.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "threads/workers.h"
+#include "value/formula_budget.h"
+#include "value/order_prefix.h"
+#include "value/part_window.h"
+#include "value/query.h"
+
+/// The root query over the whole of the numbers for one value, its orders
+/// beginning with the prefix, shared out among threads in pieces. Each
+/// thread's formulas go through the sink that make_sink(worker, &formulas,
+/// &budget) gives it, whose codes() bound the row codes of the pieces it is
+/// yet to take. Each thread's list comes back as it stands; nothing when
+/// the formulas held pass the budget. With reserve, each list has room for
+/// that many formulas ahead.
+template <typename Formula, typename Parts, typename MakeSink>
+std::optional<std::vector<std::vector<Formula>>> query_root(
+    const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}) {
+  struct Worker {
+    Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t most)
+        : query(parts), budget(held, most) {}
+    Query<Parts> query;
+    FormulaBudget budget;
+    std::vector<Formula> formulas;
+  };
+  threads = std::max(threads, 1);
+  std::atomic<int64_t> held{0};
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int w = 0; w < threads; ++w) {
+    workers.push_back(std::make_unique<Worker>(parts, &held, budget));
+    if (reserve > 0) {
+      try {
+        workers.back()->formulas.reserve(reserve);
+      } catch (const std::bad_alloc&) {
+      }
+    }
+  }
+  // Several pieces a thread for each split and operator, so that the
+  // threads finish together.
+  std::vector<RootPiece> pieces = workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads);
+  std::erase_if(pieces, [&](const RootPiece& piece) {
+    return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
+  });
+  try {
+    parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
+      Worker& worker = *workers[w];
+      auto sink = make_sink(w, &worker.formulas, &worker.budget);
+      worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
+                              PartWindow{prefix, sink.codes()});
+    });
+  } catch (const TooManyFormulas&) {
+    return std::nullopt;
+  }
+  std::vector<std::vector<Formula>> lists;
+  for (auto& worker : workers) lists.push_back(std::move(worker->formulas));
+  return lists;
+}

@@ -1,0 +1,30 @@
+#include "value/order_window.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+OrderPrefix prefix_of(std::initializer_list<int> ranks) {
+  OrderPrefix prefix;
+  for (int rank : ranks) prefix = prefix.then(rank);
+  return prefix;
+}
+
+TEST(OrderWindow, SplitWindowsCoverEachOrderOnceInOrder) {
+  NumberMultiset numbers({3, 1, 3, 2});
+  // From the order 1 3 2 3 on: windows by first number 1, 2, 3.
+  uint64_t from = numbers.order_key(std::vector<int64_t>{1, 3, 2, 3});
+  std::vector<OrderWindow> windows = split_window(numbers, {{}, from});
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[0].prefix, prefix_of({0}));
+  EXPECT_EQ(windows[2].prefix, prefix_of({2}));
+  // Within 1 …, the orders 1 2 … end below the first one kept.
+  std::vector<OrderWindow> under_one = split_window(numbers, windows[0]);
+  ASSERT_EQ(under_one.size(), 1u);
+  EXPECT_EQ(under_one[0].prefix, prefix_of({0, 2}));
+  EXPECT_TRUE(split_window(numbers, {prefix_of({0, 2, 1, 2}), from}).empty());
+}
+
+}  // namespace
