@@ -24,9 +24,9 @@ using Path = SearchChoice::Path;
 // many formulas, and else some for each line still to print.
 constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
 
-// Groupings the exhaustive search scans: of the numbers in their one
-// order, or with rand_flag in every order of them.
-double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
+// Orders a search takes: the one typed, or with rand_flag every distinct
+// order of the numbers.
+double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
   std::vector<int64_t> sorted = nums;
   std::sort(sorted.begin(), sorted.end());
   double orders = 1;
@@ -35,11 +35,16 @@ double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
     copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
     orders = orders * static_cast<double>(i + 1) / copies;
   }
-  // Groupings of n numbers: a Catalan number.
+  return orders;
+}
+
+// Groupings the exhaustive search scans in the orders it takes; those of
+// one order are a Catalan number.
+double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
   double groupings = 1;
   int n = static_cast<int>(nums.size());
   for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
-  return orders * groupings;
+  return orders_of(nums, rand_flag) * groupings;
 }
 
 // Root values the exhaustive search scans in every order of the numbers.
@@ -104,6 +109,8 @@ class Search {
   uint64_t exhaustive_left_ = context_.choice.exhaustive_budget;
   /// Numbers the arrangements searched so far, so that each has its own.
   uint64_t serial_ = 0;
+  /// Orders the search takes: one, or under -r every distinct one.
+  double orders_ = orders_of(context_.request.nums, context_.request.rand_flag);
 };
 
 // Under -r, where every order's formulas together are too many to scan,
@@ -122,6 +129,7 @@ bool Search::every_order_at_once() {
   if (choice.path != Path::kByCost && choice.path != Path::kEveryOrder) return false;
   std::vector<int64_t> par = first_arrangement(request.nums, true);
   if (choice.path == Path::kByCost && context_.sequence.limited()) {
+    context_.progress->measure(exhaustive_groupings(request.nums, true));
     GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
     if (!exhaustive().search(&tasks)) return true;
     exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
@@ -160,15 +168,20 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
   while (!windows.empty()) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
+    double through = share_of_orders_through(numbers, window_end(numbers, window.prefix, true));
     if (window.prefix.length == n_) {
+      context_.progress->measure(exhaustive_groupings(context_.request.nums, false), through);
       GroupingTasks tasks(numbers.arrangement_of(window.prefix.key), false, ++serial_, 0,
                           UINT64_MAX, choice.roots_per_task);
       if (!exhaustive().search(&tasks)) return;
       continue;
     }
-    std::optional<std::vector<OrderedFormula>> found =
-        find_every_order(*tables, answer, window, products_stay_exact,
-                         choice.value.formula_budget_every_order, choice.threads);
+    double begun = context_.progress->share();
+    std::optional<std::vector<OrderedFormula>> found = find_every_order(
+        *tables, answer, window, products_stay_exact, choice.value.formula_budget_every_order,
+        choice.threads, [this, begun, through](double pieces) {
+          context_.progress->reach(begun + (through - begun) * pieces);
+        });
     if (!found && window.prefix.length == 0 && choice.path == Path::kByCost &&
         exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
       tables.reset();
@@ -182,12 +195,15 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       continue;
     }
     if (!write_every_order(numbers, *found)) return;
+    context_.progress->reach(through);
   }
 }
 
 // Every order from par on, exhaustively: where the search of every order
 // at once does not pay, once its tables are given back.
 void Search::exhaustive_from(const std::vector<int64_t>& par) {
+  double groupings = exhaustive_groupings(context_.request.nums, true);
+  context_.progress->measure(groupings * (1 - context_.progress->share()));
   GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
   exhaustive().search(&tasks);
 }
@@ -225,6 +241,7 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
   const SearchChoice& choice = context_.choice;
   uint64_t from_code = 0;
   if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
+    context_.progress->measure(exhaustive_groupings(par, false), (serial + 1) / orders_);
     GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
     bool go_on = exhaustive().search(&tasks);
     exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
@@ -253,9 +270,13 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
     uint64_t wanted = 4 * static_cast<uint64_t>(context_.sequence.count_left());
     limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
+  double orders_before = static_cast<double>(serial);
   bool done = find_by_value(
       values, answer, from_code, products_stay_exact, limits, choice.threads,
-      [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); });
+      [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); },
+      [this, orders_before](double share) {
+        context_.progress->reach((orders_before + share) / orders_);
+      });
   return done ? Ended::kDone : Ended::kStopped;
 }
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+
+/// Told how far a stretch of work has gone, as a share from 0 to 1; may be
+/// called from any thread.
+using ShareDone = std::function<void(double share)>;
 
 class Progress {
  public:
@@ -39,7 +44,8 @@ class Progress {
   static constexpr uint32_t kWhole = 1000000;
   std::atomic<uint32_t> parts_{0};  ///< the share in millionths
   std::atomic<uint64_t> counted_{0};
+  // Until measured, counted work moves nothing.
   double base_ = 0;
-  double span_ = 1;
+  double span_ = 0;
   double whole_ = 1;
 };

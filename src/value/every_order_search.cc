@@ -43,7 +43,8 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
                                                             double answer,
                                                             const OrderWindow& window,
                                                             bool products_stay_exact,
-                                                            uint64_t formula_budget, int threads) {
+                                                            uint64_t formula_budget, int threads,
+                                                            const ShareDone& done) {
   const NumberMultiset& numbers = tables.numbers();
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
@@ -53,7 +54,7 @@ std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {
         return OrderSink{formulas, budget, first, last, n, products_stay_exact};
       },
-      window.prefix);
+      window.prefix, done);
   if (!lists) return std::nullopt;
   return sorted_together(&*lists, threads);
 }

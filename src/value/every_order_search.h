@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "threads/progress.h"
 #include "value/multiset_tables.h"
 #include "value/order_window.h"
 
@@ -23,7 +24,9 @@ struct OrderedFormula {
 
 /// Every formula of the orders of the window whose guarded value equals
 /// answer, sorted; nothing when they are more than the budget lets it
-/// hold. With products_stay_exact, as find_by_value.
+/// hold. With products_stay_exact, as find_by_value. done, when given, is
+/// told the share of the query's work done.
 std::optional<std::vector<OrderedFormula>> find_every_order(
     const MultisetTables& tables, double answer, const OrderWindow& window,
-    bool products_stay_exact, uint64_t formula_budget, int threads = 1);
+    bool products_stay_exact, uint64_t formula_budget, int threads = 1,
+    const ShareDone& done = nullptr);

@@ -1,5 +1,7 @@
 #include "value/order_window.h"
 
+#include <vector>
+
 namespace {
 
 // The sub-multiset of the prefix's numbers.
@@ -9,7 +11,37 @@ uint32_t id_of_prefix(const NumberMultiset& numbers, OrderPrefix prefix) {
   return id;
 }
 
+// Orders of a multiset with the given copies of each rank.
+double orders_of(const std::vector<int>& copies) {
+  double orders = 1;
+  int placed = 0;
+  for (int c : copies) {
+    for (int i = 1; i <= c; ++i) orders = orders * ++placed / i;
+  }
+  return orders;
+}
+
 }  // namespace
+
+double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
+  std::vector<int> copies(numbers.distinct());
+  for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
+  double all = orders_of(copies);
+  OrderPrefix order{key, numbers.size()};
+  // Orders before it: at each place, those with a smaller rank there.
+  double before = 0;
+  for (int i = 0; i < numbers.size(); ++i) {
+    int rank = order.rank(i);
+    for (int smaller = 0; smaller < rank; ++smaller) {
+      if (copies[smaller] == 0) continue;
+      --copies[smaller];
+      before += orders_of(copies);
+      ++copies[smaller];
+    }
+    --copies[rank];
+  }
+  return (before + 1) / all;
+}
 
 uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last) {
   OrderPrefix order = prefix;

@@ -21,6 +21,11 @@ struct OrderWindow {
 /// number of prefix; none for a window of a whole order.
 std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window);
 
+/// The share of every order of the numbers that comes before the order
+/// with the key, or is it: how far a search that has written every order
+/// up to it has gone.
+double share_of_orders_through(const NumberMultiset& numbers, uint64_t key);
+
 /// The key of the window's first order (the prefix, then the rest of the
 /// numbers ascending), or of its last (the rest descending); the first
 /// ignores `from`.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "threads/progress.h"
 #include "threads/workers.h"
 #include "value/formula_budget.h"
 #include "value/order_prefix.h"
@@ -23,11 +24,13 @@
 /// &budget) gives it, whose codes() bound the row codes of the pieces it is
 /// yet to take. Each thread's list comes back as it stands; nothing when
 /// the formulas held pass the budget. With reserve, each list has room for
-/// that many formulas ahead.
+/// that many formulas ahead. After each piece, done(share) is told the
+/// share of the pieces done, on the thread that did it.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
-    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}) {
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {},
+    const ShareDone& done = nullptr) {
   struct Worker {
     Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t most)
         : query(parts), budget(held, most) {}
@@ -53,12 +56,14 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   std::erase_if(pieces, [&](const RootPiece& piece) {
     return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
   });
+  std::atomic<uint64_t> pieces_done{0};
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
       Worker& worker = *workers[w];
       auto sink = make_sink(w, &worker.formulas, &worker.budget);
       worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
                               PartWindow{prefix, sink.codes()});
+      if (done) done(static_cast<double>(++pieces_done) / static_cast<double>(pieces.size()));
     });
   } catch (const TooManyFormulas&) {
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "threads/address_space.h"
 #include "value/formula_budget.h"
@@ -89,6 +90,18 @@ struct RootSink final : FormulaSink {
 // Formulas a window holds at least, however large the tables.
 constexpr uint64_t kLeastWindow = uint64_t{1} << 20;
 
+// The first windows are small and span few row codes, so that the first
+// lines come as soon as they are found: a narrow window's query passes
+// over most splits at once. They widen gently while they find nothing
+// and stay quick; once lines are out, or a small window is slow, the
+// windows are full and reach as far as they fill, so that a long run pays
+// for a few quick windows only.
+constexpr uint64_t kFirstWindow = uint64_t{1} << 14;
+constexpr uint64_t kFirstWindowCodes = 4096;
+constexpr uint64_t kFirstWindowsGrowth = 16;
+using Clock = std::chrono::steady_clock;
+constexpr auto kFirstWindowsTime = std::chrono::milliseconds(50);
+
 // The formula after the last of a window.
 FoundFormula after(FoundFormula last) {
   if (last.ope_index == UINT64_MAX) return {last.row_code + 1, 0};
@@ -99,7 +112,7 @@ FoundFormula after(FoundFormula last) {
 
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
                    bool products_stay_exact, const ValueLimits& limits, int threads,
-                   const WriteWindow& write) {
+                   const WriteWindow& write, const ShareDone& done) {
   int n = static_cast<int>(par.size());
   threads = std::max(threads, 1);
   SpanTables tables(par);
@@ -108,27 +121,43 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   uint64_t room = limits.window_and_tables_bytes > tables_bytes
                       ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
                       : 0;
-  uint64_t window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  uint64_t window = std::min(full_window, kFirstWindow);
   size_t share = std::max<uint64_t>(2, window / threads);
   // Room for a full share, so that a list is not copied as it grows:
   // address space only, until filled, unless a limit counts it.
-  size_t reserve = address_space_limited() ? 0 : share;
+  size_t reserve = address_space_limited() ? 0 : std::max<uint64_t>(2, full_window / threads);
   uint64_t last_code = last_row_code(n);
   FoundFormula first{from_code, 0};
+  // How far the search has gone, by the row codes written: not even in
+  // work, but it only grows.
+  auto share_through = [&](uint64_t code) {
+    return static_cast<double>(code - from_code + 1) / static_cast<double>(last_code - from_code + 1);
+  };
   // Row codes a window spans: unbounded at first, then guessed from the
   // window before.
-  uint64_t width = UINT64_MAX;
+  uint64_t width = kFirstWindowCodes;
   while (first.row_code <= last_code) {
     uint64_t most_code = first.row_code + std::min(width, last_code - first.row_code);
+    Clock::time_point window_began = Clock::now();
     WindowEnd end{most_code};
     std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
+    double begun = first.row_code == from_code ? 0 : share_through(first.row_code - 1);
+    ShareDone pieces_done = nullptr;
+    if (done) {
+      pieces_done = [&](double pieces) {
+        double reach = share_through(std::min(end.code.load(std::memory_order_relaxed), most_code));
+        done(begun + (reach - begun) * pieces);
+      };
+    }
     // The lists are bounded by their shares, not by a budget.
     std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
         [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget* budget) {
           return RootSink{formulas, &lasts[w],          budget, &end, first, last_code, share,
                           n,        products_stay_exact};
-        });
+        },
+        {}, pieces_done);
     FoundFormula last = {most_code, UINT64_MAX};
     for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);
     size_t kept = 0;
@@ -138,6 +167,7 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     }
     sort_each(&found, threads);
     if (!write(found)) return false;
+    if (done) done(share_through(last.row_code));
     if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
     // A window's cost is mostly the query's own work, whatever it holds:
     // the next one reaches well beyond, and is cut where it fills.
@@ -146,11 +176,22 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     } else {
       // As many times wider as would about fill half the window, were the
       // codes beyond as rich as these.
-      uint64_t grow =
-          std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, 1024);
+      // While the first lines are awaited, the windows widen more gently:
+      // a wide window fills late, as its pieces come in the order of the
+      // splits, not of the codes.
+      uint64_t most_growth = window < full_window ? kFirstWindowsGrowth : 1024;
+      uint64_t grow = std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2,
+                                           most_growth);
       width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
     }
     first = after(last);
+    if (window < full_window && (kept > 0 || Clock::now() - window_began > kFirstWindowsTime)) {
+      // Lines are out, or the windows stopped being quick: a full window
+      // reaches as far as it fills.
+      window = full_window;
+      share = std::max<uint64_t>(2, window / threads);
+      width = UINT64_MAX;
+    }
   }
   return true;
 }

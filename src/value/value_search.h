@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "threads/progress.h"
 #include "threads/sorted_runs.h"
 #include "value/value_limits.h"
 
@@ -31,7 +32,8 @@ using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 /// in exactly one. With products_stay_exact (no sum, difference or
 /// product of the numbers can round), those that write no division and do
 /// not lean left are left out: they repeat an earlier formula. The work is shared among threads.
-/// False when write stopped it.
+/// False when write stopped it. done, when given, is told how far through
+/// the order's groupings from from_code the search has gone.
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
                    bool products_stay_exact, const ValueLimits& limits, int threads,
-                   const WriteWindow& write);
+                   const WriteWindow& write, const ShareDone& done = nullptr);
