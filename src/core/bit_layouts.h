@@ -10,9 +10,11 @@
 constexpr int kMaxNumbers = 16;
 
 /// An operator row packs this many bits per gap, gap 0 most significant
-/// (operator_row.h).
+/// (operator_row.h), kOperatorRowBits for a whole arrangement. Below 64
+/// bits, so that no row has every bit set (formula_key.cc).
 constexpr int kOperatorBits = 2;
-static_assert(kOperatorBits * (kMaxNumbers - 1) <= 64, "an operator row fits in 64 bits");
+constexpr int kOperatorRowBits = kOperatorBits * (kMaxNumbers - 1);
+static_assert(kOperatorRowBits < 64, "an operator row fits in 64 bits, one bit to spare");
 
 /// A grouping's first evaluation-order row packs this many bits per entry,
 /// the first entry most significant (grouping.h); an entry is at most
@@ -22,8 +24,27 @@ static_assert(kMaxNumbers - 2 < (1 << kRowEntryBits), "a row entry fits its bits
 static_assert(kRowEntryBits * (kMaxNumbers - 1) <= 64, "a row code fits in 64 bits");
 
 /// The answer scan compares root values in blocks of this many and reports
-/// a block's answers as one 64-bit mask.
+/// a block's answers as one 64-bit mask, a bit a value.
 constexpr uint64_t kScanBlock = 64;
+static_assert(kScanBlock <= 64, "a scan block's mask fits in 64 bits");
+
+/// A formula's key (formula_key.h) writes the parentheses opened before and
+/// closed after each number in unary, each count ended by a zero bit: two
+/// ends a number, and at most n - 2 enclosed operands, each opened once and
+/// closed once.
+constexpr int kParenthesisCodeBits = 2 * kMaxNumbers + 2 * (kMaxNumbers - 2);
+static_assert(kParenthesisCodeBits <= 64, "a formula key's parentheses fit in 64 bits");
+
+/// A subtree table of the exhaustive search is named by its first position
+/// (kTableLoShift up), its last (kTableHiShift up, kTablePositionBits each)
+/// and its shape (below kTableHiShift): one bit a node, preorder, at most
+/// 2 * kMaxNumbers - 1 of them.
+constexpr int kTablePositionBits = 8;
+constexpr int kTableHiShift = 32;
+constexpr int kTableLoShift = kTableHiShift + kTablePositionBits;
+static_assert(2 * kMaxNumbers - 1 <= kTableHiShift, "a subtree's shape fits below its positions");
+static_assert(kMaxNumbers - 1 < (1 << kTablePositionBits), "a position fits its bits");
+static_assert(kTableLoShift + kTablePositionBits <= 64, "a subtree table's key fits in 64 bits");
 
 /// A span table's derivation packs the count of numbers on its left side
 /// (kSideCountBits), the operator, and the indices of the two sides' values

@@ -112,11 +112,13 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
   return outside == 0;
 }
 
+// In blocks of the answer scan's size: a block's flags gathered in one
+// word keep the loop vector code, and a block with nothing to guard, the
+// usual one, is passed over at once.
 PELLORAN_VECTOR_CLONES
 uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len) {
-  const uint64_t kBlock = 64;
-  for (uint64_t b = start; b < len; b += kBlock) {
-    uint64_t end = b + kBlock < len ? b + kBlock : len;
+  for (uint64_t b = start; b < len; b += kScanBlock) {
+    uint64_t end = b + kScanBlock < len ? b + kScanBlock : len;
     uint64_t any = 0;
     for (uint64_t i = b; i < end; ++i) any |= needs_guard(v[i]);
     if (any == 0) continue;
@@ -136,6 +138,7 @@ inline double step(double fixed, double varying) {
   return plain_step(static_cast<Operator>(Op), kSide, fixed, varying);
 }
 
+// len is at most kScanBlock, whose mask fits its word (bit_layouts.h).
 template <Varying kSide, int Op>
 inline uint64_t mask_of(double fixed, const double* varying, uint64_t len, double answer) {
   uint64_t mask = 0;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/arith.h"
+#include "core/bit_layouts.h"
 #include "core/operator_row.h"
 #include "exhaustive/kernels.h"
 
@@ -34,8 +35,8 @@ void guard_rows(const double* lv, uint64_t nl, const double* rv, uint64_t nr, do
   }
 }
 
-// A subtree's shape as bits, preorder: 1 for an inner node, 0 for a leaf.
-// With at most 16 numbers that is at most 31 bits.
+// A subtree's shape as bits, preorder: 1 for an inner node, 0 for a leaf,
+// at most 2 * kMaxNumbers - 1 of them (bit_layouts.h).
 struct TreeShape {
   uint64_t bits;
   int length;
@@ -50,13 +51,16 @@ TreeShape shape_of(const Tree& tree, int index) {
   return {(uint64_t{1} << (length - 1)) | (l.bits << r.length) | r.bits, length};
 }
 
-// Position and shape name a table: lo in bits 40 to 47, hi in 32 to 39.
+// Position and shape name a table, in the layout of bit_layouts.h.
 uint64_t table_key(const Tree& tree, int index) {
   const TreeNode& node = tree.nodes[index];
-  return uint64_t(node.lo) << 40 | uint64_t(node.hi) << 32 | shape_of(tree, index).bits;
+  return uint64_t(node.lo) << kTableLoShift | uint64_t(node.hi) << kTableHiShift |
+         shape_of(tree, index).bits;
 }
 
-int table_hi(uint64_t key) { return static_cast<int>((key >> 32) & 0xFF); }
+int table_hi(uint64_t key) {
+  return static_cast<int>((key >> kTableHiShift) & ((uint64_t{1} << kTablePositionBits) - 1));
+}
 
 }  // namespace
 

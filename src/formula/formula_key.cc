@@ -7,7 +7,9 @@
 
 namespace {
 
-// Operator rows have at most 30 bits, so no key has all operator bits set.
+// An operator row leaves its top bits clear, so no key has every operator
+// bit set.
+static_assert(kOperatorRowBits < 8 * sizeof(FormulaKey::operators));
 const FormulaKey kFreeSlot = {0, ~uint64_t{0}};
 
 size_t hash_of(const FormulaKey& key) {
@@ -33,7 +35,9 @@ void grow(FormulaKeySet* set) {
 
 // Counts of parentheses written in unary, each ended by a zero bit: a code
 // in which no sequence of counts is a prefix of another. With n numbers and
-// at most n - 2 enclosed operands it takes 2n + 2(n - 2) bits, 60 for 16.
+// at most n - 2 enclosed operands it takes 2n + 2(n - 2) bits, within
+// kParenthesisCodeBits for every count the search takes.
+static_assert(kParenthesisCodeBits <= 8 * sizeof(FormulaKey::parentheses));
 uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
   uint64_t bits = 0;
   int used = 0;
@@ -50,7 +54,8 @@ uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
 
 KeyPlan key_plan(const Tree& tree) {
   // The counts of a key are fixed arrays of kMaxNumbers, and its unary code
-  // fills 64 bits at 16 numbers; the search refuses more where it starts.
+  // takes kParenthesisCodeBits at kMaxNumbers; the search refuses more
+  // numbers where it starts.
   KeyPlan plan{{}, leaf_count(tree)};
   for (const TreeNode& parent : tree.nodes) {
     if (parent.left < 0) continue;

@@ -30,10 +30,12 @@ using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 /// search's order: each window holds at most limits.window_formulas
 /// (a grouping's formulas may be cut between two), and every formula falls
 /// in exactly one. With products_stay_exact (no sum, difference or
-/// product of the numbers can round), those that write no division and do
-/// not lean left are left out: they repeat an earlier formula. The work is shared among threads.
-/// False when write stopped it. done, when given, is told how far through
-/// the order's groupings from from_code the search has gone.
+/// product of the numbers can round), those that do not lean left and
+/// either write no division, or give an integer exactly at every step and
+/// divide by no product or quotient, are left out: they repeat an earlier
+/// formula (surely_repeats, part_formula.h). The work is shared among
+/// threads. False when write stopped it. done, when given, is told how far
+/// through the order's groupings from from_code the search has gone.
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
                    bool products_stay_exact, const ValueLimits& limits, int threads,
                    const WriteWindow& write, const ShareDone& done = nullptr);

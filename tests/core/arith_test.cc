@@ -77,6 +77,9 @@ struct IntCase {
   int64_t num;
 };
 
+// kai in the shape of the other rows: its second operand is not used.
+IntResult kai_of(int64_t n, int64_t) { return kai(n); }
+
 class GuardedInt : public testing::TestWithParam<IntCase> {};
 
 TEST_P(GuardedInt, GivesValueOrRefusal) {
@@ -101,7 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"pow_int 4^0", pow_int, 4, 0, true, 1},
         IntCase{"pow_int 4^31", pow_int, 4, 31, true, 4611686018427387904},
         IntCase{"pow_int 4^32", pow_int, 4, 32, false, 0},
-        IntCase{"pow_int (-2)^3", pow_int, -2, 3, true, -8}));
+        IntCase{"pow_int (-2)^3", pow_int, -2, 3, true, -8},
+        // Results beyond the int64 range never become undefined conversions.
+        IntCase{"add_int to 2^63, which the guard passes", add_int, INT64_MAX, 0, true, INT64_MAX},
+        IntCase{"pow_int (-2)^63", pow_int, -2, 63, true, INT64_MIN},
+        IntCase{"pow_int (-2)^65, pinned to the least int64", pow_int, -2, 65, true, INT64_MIN},
+        IntCase{"pow_int (-10)^999, -infinity", pow_int, -10, 999, true, INT64_MIN},
+        IntCase{"kai 0", kai_of, 0, 0, true, 1},
+        IntCase{"kai of a negative", kai_of, -3, 0, true, 1},
+        IntCase{"kai 20", kai_of, 20, 0, true, 2432902008176640000},
+        IntCase{"kai 21", kai_of, 21, 0, false, 0},
+        IntCase{"kai 1000000", kai_of, 1000000, 0, false, 0}));
 
 // NaN counts as negative, so beside a non-negative operand add skips its
 // test: the search must not rely on the guard to drop a failed value.
@@ -111,35 +124,11 @@ TEST(GuardedDoubleNaN, SignClassShortcutPassesNaN) {
   EXPECT_TRUE(sub(std::nan(""), -1).ok);
 }
 
-TEST(Kai, FactorialsUpToTwenty) {
-  EXPECT_EQ(kai(0).num, 1);
-  EXPECT_TRUE(kai(0).ok);
-  EXPECT_EQ(kai(-3).num, 1);
-  EXPECT_TRUE(kai(-3).ok);
-  EXPECT_EQ(kai(20).num, 2432902008176640000);
-  EXPECT_TRUE(kai(20).ok);
-  EXPECT_FALSE(kai(21).ok);
-  EXPECT_EQ(kai(21).num, 0);
-  EXPECT_FALSE(kai(1000000).ok);
-}
-
 TEST(PowInt, PowersOfFourAreExact) {
   for (int k = 0; k <= 31; ++k) {
     EXPECT_EQ(pow_int(4, k).num, int64_t{1} << (2 * k)) << k;
   }
   for (int k = 32; k < 40; ++k) EXPECT_FALSE(pow_int(4, k).ok) << k;
-}
-
-// Results beyond the int64 range never become undefined conversions.
-TEST(IntegerEdges, NoUndefinedConversion) {
-  EXPECT_TRUE(add_int(INT64_MAX, 0).ok);  // the double 2^63 passes the guard
-  EXPECT_EQ(add_int(INT64_MAX, 0).num, INT64_MAX);
-  EXPECT_TRUE(pow_int(-2, 63).ok);
-  EXPECT_EQ(pow_int(-2, 63).num, INT64_MIN);
-  EXPECT_TRUE(pow_int(-2, 65).ok);  // below -2^63: pinned to the least int64
-  EXPECT_EQ(pow_int(-2, 65).num, INT64_MIN);
-  EXPECT_TRUE(pow_int(-10, 999).ok);  // -infinity
-  EXPECT_EQ(pow_int(-10, 999).num, INT64_MIN);
 }
 
 }  // namespace

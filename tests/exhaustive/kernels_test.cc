@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "core/arith.h"
 
 namespace {
 
 // Values with the answer 6 reachable at chosen places only, so that a mask
-// bit out of place or a lane left out shows.
+// bit out of place or a lane left out shows; zeros among them, as divisors.
 std::vector<double> values(uint64_t len) {
   std::vector<double> v(len);
   for (uint64_t i = 0; i < len; ++i) v[i] = static_cast<double>(i % 7) - 1.0;
@@ -17,8 +20,35 @@ std::vector<double> values(uint64_t len) {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Lengths at the edges of a 64-wide block and of every vector width.
-const uint64_t kLengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 15, 17, 63, 64};
+// The IEEE step written out, a zero divisor giving NaN: what every kernel
+// must compute, lane by lane.
+double written_out(Operator op, double a, double b) {
+  switch (op) {
+    case kAdd:
+      return a + b;
+    case kSub:
+      return a - b;
+    case kMul:
+      return a * b;
+    case kDiv:
+      break;
+  }
+  return b == 0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
+}
+
+// Below the fast bound a kernel's plain result must be what the guarded
+// function gives, and a refused step (a zero divisor) NaN.
+void expect_as_guarded(double out, Operator op, double a, double b) {
+  DoubleResult guarded = apply_operator(op, a, b);
+  if (guarded.ok) {
+    EXPECT_EQ(out, guarded.num) << a << " op " << op << " " << b;
+  } else {
+    EXPECT_TRUE(std::isnan(out)) << a << " op " << op << " " << b;
+  }
+}
+
+// Lengths at the edges of a scan block and of every vector width.
+const uint64_t kLengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 15, 17, kScanBlock - 1, kScanBlock};
 
 TEST(Kernels, AnswerMasksAtBlockEdges) {
   const double answer = 6.0;
@@ -29,7 +59,8 @@ TEST(Kernels, AnswerMasksAtBlockEdges) {
       for (Operator op : {kAdd, kSub, kMul, kDiv}) {
         uint64_t expected = 0;
         for (uint64_t i = 0; i < len; ++i) {
-          double r = side == Varying::kRight ? plain_step(op, 3.0, v[i]) : plain_step(op, v[i], 3.0);
+          double r =
+              side == Varying::kRight ? written_out(op, 3.0, v[i]) : written_out(op, v[i], 3.0);
           expected |= uint64_t{r == answer} << i;
         }
         EXPECT_EQ(answer_mask(side, op, 3.0, v.data(), len, answer), expected)
@@ -42,7 +73,7 @@ TEST(Kernels, AnswerMasksAtBlockEdges) {
 }
 
 TEST(Kernels, AnswerOpsOverMoreThanABlock) {
-  for (uint64_t len : {uint64_t{65}, uint64_t{100}}) {
+  for (uint64_t len : {kScanBlock + 1, uint64_t{100}}) {
     std::vector<double> v(len, 1.0);
     EXPECT_EQ(answer_ops(Varying::kRight, 3.0, v.data(), len, 6.0), 0u);
     v[len - 1] = 2.0;  // only the last lane gives 3 × 2
@@ -50,7 +81,7 @@ TEST(Kernels, AnswerOpsOverMoreThanABlock) {
   }
 }
 
-TEST(Kernels, CombineMatchesThePlainOperationsAtEveryLength) {
+TEST(Kernels, CombineGivesTheIEEEStepsAtEveryLength) {
   for (uint64_t len : kLengths) {
     std::vector<double> l = values(len);
     std::vector<double> r = values(3);
@@ -59,14 +90,26 @@ TEST(Kernels, CombineMatchesThePlainOperationsAtEveryLength) {
     for (uint64_t i = 0; i < len; ++i) {
       for (Operator op : {kAdd, kSub, kMul, kDiv}) {
         for (uint64_t j = 0; j < 3; ++j) {
-          EXPECT_TRUE(same(out[(i * 4 + op) * 3 + j], plain_step(op, l[i], r[j])));
+          double got = out[(i * 4 + op) * 3 + j];
+          EXPECT_TRUE(same(got, written_out(op, l[i], r[j])));
+          expect_as_guarded(got, op, l[i], r[j]);
         }
       }
     }
     std::vector<double> single(4 * len);
     ASSERT_TRUE(combine_single_right(l.data(), len, -1.0, single.data()));
     for (uint64_t i = 0; i < 4 * len; ++i) {
-      EXPECT_TRUE(same(single[i], plain_step(static_cast<Operator>(i % 4), l[i / 4], -1.0)));
+      Operator op = static_cast<Operator>(i % 4);
+      EXPECT_TRUE(same(single[i], written_out(op, l[i / 4], -1.0)));
+      expect_as_guarded(single[i], op, l[i / 4], -1.0);
+    }
+    for (Operator op : {kAdd, kSub, kMul, kDiv}) {
+      std::vector<double> run(len);
+      ASSERT_TRUE(combine_run(op, 2.0, l.data(), len, run.data()));
+      for (uint64_t i = 0; i < len; ++i) {
+        EXPECT_TRUE(same(run[i], written_out(op, 2.0, l[i])));
+        expect_as_guarded(run[i], op, 2.0, l[i]);
+      }
     }
   }
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+#include <string>
 
 #include "formula/formula.h"
 #include "formula_helpers.h"
@@ -40,9 +44,52 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
   }
 }
 
+// Sixteen numbers, the most the search takes: the deepest grouping under
+// subtractions writes the most parentheses, whose counts fill the top of
+// the key's unary code. Formulas that differ only at the far end of that
+// code, or only in the last operator, must still get keys of their own.
 TEST(FormulaKey, SixteenNumbersFillTheirKey) {
-  std::vector<int> row = first_grouping_row(16);
-  EXPECT_NO_THROW(key_plan(tree_of_row(row, 16)));
+  const int n = 16;
+  std::vector<int64_t> par;
+  for (int64_t i = 1; i <= n; ++i) par.push_back(i);
+  // Evaluation-order rows: every step joins the two leftmost operands
+  // (flattest); every step joins the two rightmost (deepest); the deepest
+  // but for its first step, which joins 14 and 15 before 16.
+  std::vector<int> flattest(n - 1, 0);
+  std::vector<int> deepest;
+  for (int entry = n - 2; entry >= 0; --entry) deepest.push_back(entry);
+  std::vector<int> deepest_but_the_end = deepest;
+  deepest_but_the_end[0] = n - 3;
+  const uint64_t all_subtractions = 0x15555555;  // 01 in each of the 15 gaps
+  const uint64_t last_one_added = all_subtractions - 1;
+  struct Formula {
+    const char* name;
+    std::vector<int> row;
+    uint64_t ope_index;
+  };
+  const Formula formulas[] = {
+      {"deepest, subtractions", deepest, all_subtractions},
+      {"deepest but the end, subtractions", deepest_but_the_end, all_subtractions},
+      {"deepest, the last one added", deepest, last_one_added},
+      {"flattest, subtractions", flattest, all_subtractions},
+      {"flattest, the last one added", flattest, last_one_added},
+  };
+  std::map<std::pair<uint64_t, uint64_t>, std::string> text_of_key;
+  for (const Formula& f : formulas) {
+    Tree tree = tree_of_row(f.row, n);
+    std::string text = text_of(tree, par, f.ope_index, false);
+    FormulaKey key = formula_key(key_plan(tree), f.ope_index);
+    auto [known, fresh] = text_of_key.emplace(std::pair{key.parentheses, key.operators}, text);
+    EXPECT_TRUE(fresh) << f.name << " " << text << " shares its key with " << known->second;
+  }
+  ASSERT_EQ(text_of_key.size(), std::size(formulas));
+  // The texts differ as their keys do, and the deepest one is written with
+  // every pair of parentheses sixteen numbers can have.
+  std::set<std::string> texts;
+  for (const auto& [key, text] : text_of_key) texts.insert(text);
+  EXPECT_EQ(texts.size(), std::size(formulas));
+  std::string deepest_text = text_of(tree_of_row(deepest, n), par, all_subtractions, false);
+  EXPECT_EQ(std::count(deepest_text.begin(), deepest_text.end(), '('), n - 2) << deepest_text;
 }
 
 TEST(FormulaKeySet, InsertsOnceAndGrows) {
