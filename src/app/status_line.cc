@@ -112,7 +112,7 @@ std::string status_text(double share, double seconds, uint64_t lines) {
 
 void draw_status(StatusLine* line, const std::string& text) {
   int fd = fileno(line->err);
-  if (!line->shown) erase_on_signals(fd);
+  if (!line->shown && fd >= 0) erase_on_signals(fd);
   std::string shown = text;
   size_t columns = columns_of(fd);
   // A line as wide as the screen would wrap, and the erase would miss it.

@@ -114,26 +114,27 @@ TEST(LostOutput, ClosedStandardOutput) {
   EXPECT_LT(ended.seconds, kPromptStop);
 }
 
-// The reader goes away in the middle of the search.
-Ended run_with_reader_leaving(void (*setup)()) {
+// The reader goes away in the middle of the search, once it has read the
+// text.
+Ended run_with_reader_leaving(void (*setup)(), const std::string& input = kLongSearch,
+                              const std::string& text = "=100\n") {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return {-2, 0, "", 0};
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) return {-2, 0, "", 0};
-  auto began = std::chrono::steady_clock::now();
-  pid_t pid = start(kLongSearch, out[1], err[1], setup);
+  pid_t pid = start(input, out[1], err[1], setup);
   close(out[1]);
   close(err[1]);
   std::string seen;
   char buffer[4096];
-  while (seen.find("=100\n") == std::string::npos) {
+  while (seen.find(text) == std::string::npos) {
     ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n <= 0) break;
     seen.append(buffer, n);
   }
   close(out[0]);
-  Ended ended = wait_for(pid, err[0], began);
-  EXPECT_NE(seen.find("=100\n"), std::string::npos) << "the search printed a line";
+  Ended ended = wait_for(pid, err[0], std::chrono::steady_clock::now());
+  EXPECT_NE(seen.find(text), std::string::npos) << "the reader saw " << text;
   return ended;
 }
 
@@ -148,6 +149,35 @@ TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
   Ended ended = run_with_reader_leaving(default_sigpipe);
   EXPECT_EQ(ended.signal, SIGPIPE);
   EXPECT_EQ(ended.err, "");
+}
+
+// Every order of ten numbers with no answer: a minute or more of searching
+// without a line.
+const char kSilentSearch[] = "1 2 3 4 5 6 7 8 9 10 99999\n";
+
+// The reader goes while the search writes nothing: the run ends as soon
+// as it would at its next write, not once the search is over.
+TEST(LostOutput, ReaderGoneWhileTheSearchIsSilent) {
+  options = {"-r"};
+  struct Row {
+    void (*setup)();
+    int status;
+    int signal;
+    const char* err;
+  };
+  const Row rows[] = {
+      {default_sigpipe, -1, SIGPIPE, ""},
+      {ignore_sigpipe, 1, 0, "pelloran: standard output: Broken pipe\n"},
+  };
+  for (const Row& row : rows) {
+    Ended ended = run_with_reader_leaving(row.setup, kSilentSearch, "Calculation started");
+    EXPECT_EQ(ended.status, row.status);
+    EXPECT_EQ(ended.signal, row.signal);
+    EXPECT_EQ(ended.err, row.err);
+    // Noticed within a tenth of a second; the margin is for a loaded machine.
+    EXPECT_LT(ended.seconds, 3.0);
+  }
+  options = kLongSearchOptions;
 }
 
 rlim_t address_space = 0;

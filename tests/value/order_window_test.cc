@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,28 @@ TEST(OrderWindow, SplitWindowsCoverEachOrderOnceInOrder) {
   ASSERT_EQ(under_one.size(), 1u);
   EXPECT_EQ(under_one[0].prefix, prefix_of({0, 2}));
   EXPECT_TRUE(split_window(numbers, {prefix_of({0, 2, 1, 2}), from}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Each order's share is its place among every order, counted by stepping
+// through them as the -r scan does.
+TEST(OrderWindow, ShareOfOrdersIsThePlaceOfTheOrder) {
+  for (std::vector<int64_t> nums : std::vector<std::vector<int64_t>>{
+           {1, 2, 3, 4}, {3, 1, 3, 2, 1}, {5, 5, 5}, {-2, 0, 7, 7, 7, 9}}) {
+    NumberMultiset numbers(nums);
+    std::sort(nums.begin(), nums.end());
+    std::vector<uint64_t> keys;
+    do {
+      keys.push_back(numbers.order_key(nums));
+    } while (std::next_permutation(nums.begin(), nums.end()));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_DOUBLE_EQ(share_of_orders_through(numbers, keys[i]),
+                       static_cast<double>(i + 1) / static_cast<double>(keys.size()));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "app/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(StatusLine, ShownOnlyAtATerminalThatAsksForNone) {
+  struct Row {
+    bool terminal;
+    const char* term;
+    const char* ci;
+    const char* progress;
+    bool wanted;
+  };
+  const Row rows[] = {
+      {true, "xterm", nullptr, nullptr, true},
+      {true, nullptr, nullptr, nullptr, true},
+      {true, "xterm", nullptr, "1", true},
+      {false, "xterm", nullptr, nullptr, false},  // a file, a pipe or closed
+      {true, "dumb", nullptr, nullptr, false},
+      {true, "xterm", "true", nullptr, false},
+      {true, "xterm", "", nullptr, false},  // set, however empty
+      {true, "xterm", nullptr, "0", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(status_line_wanted(row.terminal, row.term, row.ci, row.progress), row.wanted)
+        << row.terminal << " " << (row.term ? row.term : "-") << " " << (row.ci ? row.ci : "-")
+        << " " << (row.progress ? row.progress : "-");
+  }
+}
+
+TEST(StatusLine, Texts) {
+  struct Row {
+    double share;
+    double seconds;
+    uint64_t lines;
+    const char* text;
+  };
+  const Row rows[] = {
+      {0, 1.2, 0, "  0% 0:01 elapsed, 0 lines"},
+      {0.5, 2.9, 1, " 50% 0:02 elapsed, 1 line"},  // too soon to guess
+      {0.005, 10, 3, "  0% 0:10 elapsed, 3 lines"},  // too little done to guess
+      {0.25, 30, 1234567, " 25% 0:30 elapsed, about 1:30 left, 1,234,567 lines"},
+      {0.999, 3725, 999, " 99% 1:02:05 elapsed, about 0:03 left, 999 lines"},
+      {1, 61, 1000, "100% 1:01 elapsed, about 0:00 left, 1,000 lines"},
+      {1.5, 61, 0, "100% 1:01 elapsed, about 0:00 left, 0 lines"},  // never past the whole
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(status_text(row.share, row.seconds, row.lines), row.text);
+  }
+}
+
+TEST(StatusLine, DrawnOverItselfAndErasedOnce) {
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* err = open_memstream(&text, &size);
+  ASSERT_NE(err, nullptr);
+  StatusLine line{err};
+  erase_status(&line);  // nothing shown: nothing written
+  draw_status(&line, "  5% 0:01 elapsed, 0 lines");
+  draw_status(&line, " 10% 0:01 elapsed, 0 lines");
+  erase_status(&line);
+  erase_status(&line);
+  std::fclose(err);
+  EXPECT_EQ(std::string(text, size),
+            "\r\x1b[K  5% 0:01 elapsed, 0 lines\r\x1b[K 10% 0:01 elapsed, 0 lines\r\x1b[K");
+  std::free(text);
+}
+
+}  // namespace
