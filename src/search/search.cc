@@ -24,6 +24,11 @@ using Path = SearchChoice::Path;
 // many formulas, and else some for each line still to print.
 constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
 
+// The first window of every order at once holds the orders that share all
+// but this many numbers with the first: its query passes over most parts
+// at once, so that the first lines come soon.
+constexpr int kOrdersOfFirstWindow = 6;
+
 // Orders a search takes: the one typed, or with rand_flag every distinct
 // order of the numbers.
 double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
@@ -164,7 +169,9 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
   double answer = thread.judge->answer();
   bool products_stay_exact = thread.judge->products_stay_exact();
   // Windows of orders still to search, the first last.
-  std::vector<OrderWindow> windows = {{{}, numbers.order_key(par)}};
+  std::vector<OrderWindow> windows =
+      first_windows(numbers, numbers.order_key(par), n_ - kOrdersOfFirstWindow);
+  std::reverse(windows.begin(), windows.end());
   while (!windows.empty()) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
@@ -184,8 +191,9 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
         });
     if (!found && window.prefix.length == 0 && choice.path == Path::kByCost &&
         exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
+      // A window of no prefix holds every order from its first on.
       tables.reset();
-      exhaustive_from(par);
+      exhaustive_from(numbers.arrangement_of(window.from));
       return;
     }
     if (!found) {
@@ -204,7 +212,8 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
 void Search::exhaustive_from(const std::vector<int64_t>& par) {
   double groupings = exhaustive_groupings(context_.request.nums, true);
   context_.progress->measure(groupings * (1 - context_.progress->share()));
-  GroupingTasks tasks(par, true, serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
+  // A number of its own: orders already written may have used serial_.
+  GroupingTasks tasks(par, true, ++serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
   exhaustive().search(&tasks);
 }
 

@@ -1,5 +1,6 @@
 #include "value/order_window.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -22,6 +23,17 @@ double orders_of(const std::vector<int>& copies) {
 }
 
 }  // namespace
+
+std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t from, int depth) {
+  if (depth <= 0) return {{{}, from}};
+  OrderPrefix prefix = OrderPrefix{from, numbers.size()}.head(depth);
+  std::vector<OrderWindow> windows = {{prefix, from}};
+  std::vector<int64_t> after = numbers.arrangement_of(window_end(numbers, prefix, true));
+  if (std::next_permutation(after.begin(), after.end())) {
+    windows.push_back({{}, numbers.order_key(after)});
+  }
+  return windows;
+}
 
 double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
   std::vector<int> copies(numbers.distinct());

@@ -21,6 +21,12 @@ struct OrderWindow {
 /// number of prefix; none for a window of a whole order.
 std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window);
 
+/// The windows a search of the orders from `from` on begins with, in the
+/// order they are searched: the orders that begin with the first one's
+/// first `depth` numbers, few, so that the first lines come soon; then
+/// every order after them. One window of every order for a depth of 0.
+std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t from, int depth);
+
 /// The share of every order of the numbers that comes before the order
 /// with the key, or is it: how far a search that has written every order
 /// up to it has gone.
