@@ -12,7 +12,7 @@ runs=${2:-5}
 command -v script >/dev/null || { echo "needs script (Debian package bsdutils)"; exit 1; }
 
 inputs=(
-  "-r|1 2 3 4 5 6 7 99999"
+  "-r|1 2 3 4 5 6 7 8 9 99999"
   "|$(seq -s ' ' 1 14) 123456789"
   "|$(seq -s ' ' 1 12) 100"
 )
