@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -23,17 +24,10 @@ bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 // The IEEE step written out, a zero divisor giving NaN: what every kernel
 // must compute, lane by lane.
 double written_out(Operator op, double a, double b) {
-  switch (op) {
-    case kAdd:
-      return a + b;
-    case kSub:
-      return a - b;
-    case kMul:
-      return a * b;
-    case kDiv:
-      break;
-  }
-  return b == 0 ? std::numeric_limits<double>::quiet_NaN() : a / b;
+  if (op == kDiv && b == 0) return std::numeric_limits<double>::quiet_NaN();
+  static const std::function<double(double, double)> steps[] = {
+      std::plus<>(), std::minus<>(), std::multiplies<>(), std::divides<>()};
+  return steps[op](a, b);
 }
 
 // Below the fast bound a kernel's plain result must be what the guarded
