@@ -63,16 +63,15 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   Progress progress;
   request.progress = &progress;
   StatusLine status_line{console->err, is_terminal(console->out)};
-  if (status_line_wanted(console->err)) console->status = &status_line;
+  bool line_wanted = status_line_wanted(console->err);
   std::atomic<uint64_t> lines_written{0};
   {
-    SearchWatch watch(console, &progress, &lines_written);
+    SearchWatch watch(console, line_wanted ? &status_line : nullptr, &progress, &lines_written);
     search(request, [console, &lines_written](std::string_view lines) {
       lines_written += static_cast<uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
       return write_text(console, lines);
     });
   }
-  console->status = nullptr;
   if (output_lost(console)) return report_lost_output(console);
   return pause_and_exit(console, {"Calculation complete ****************"}, 0);
 }

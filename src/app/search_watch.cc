@@ -28,9 +28,10 @@ int pipe_of(std::FILE* out) {
 
 }  // namespace
 
-SearchWatch::SearchWatch(Console* console, const Progress* progress,
+SearchWatch::SearchWatch(Console* console, StatusLine* line, const Progress* progress,
                          const std::atomic<uint64_t>* lines)
     : console_(console), progress_(progress), lines_(lines), pipe_fd_(pipe_of(console->out)) {
+  console_->status = line;
   if (!console_->status && pipe_fd_ < 0) return;
   if (pipe2(wake_, O_CLOEXEC) != 0) return;
   try {
@@ -51,10 +52,9 @@ SearchWatch::~SearchWatch() {
   for (int fd : wake_) {
     if (fd >= 0) close(fd);
   }
-  if (console_->status) {
-    std::lock_guard<std::mutex> hold(console_->lock);
-    erase_status(console_->status);
-  }
+  std::lock_guard<std::mutex> hold(console_->lock);
+  if (console_->status) erase_status(console_->status);
+  console_->status = nullptr;
 }
 
 void SearchWatch::watch() {
@@ -88,6 +88,6 @@ void SearchWatch::refresh() {
 // run ends with its one line on the error stream. A pipe without a reader
 // takes no bytes, so the line feed reaches no one.
 void SearchWatch::end_for_lost_reader() {
-  if (write_text(console_, "\n")) return;
-  _exit(report_lost_output(console_));
+  if (!write_text(console_, "\n")) _exit(report_lost_output(console_));
+  pipe_fd_ = -1;  // written after all: the pipe is not watched again
 }

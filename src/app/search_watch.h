@@ -16,10 +16,13 @@
 
 class SearchWatch {
  public:
-  /// Watches while it lives, if there is anything to watch: a status line
-  /// on the console, or standard output a pipe.
-  SearchWatch(Console* console, const Progress* progress, const std::atomic<uint64_t>* lines);
-  /// Stops watching and erases the line.
+  /// Watches while it lives, if there is anything to watch: the status
+  /// line, when given (the console shows it meanwhile), or standard output
+  /// a pipe.
+  SearchWatch(Console* console, StatusLine* line, const Progress* progress,
+              const std::atomic<uint64_t>* lines);
+  /// Stops watching and erases the line, which the console then forgets,
+  /// however the search ended.
   ~SearchWatch();
 
   SearchWatch(const SearchWatch&) = delete;
