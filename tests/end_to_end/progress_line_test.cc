@@ -48,6 +48,9 @@ Screen run_at_terminal(const std::vector<std::string>& args, const std::string& 
     dup2(err_to_file ? err_fd : slave, 2);
     unsetenv("CI");
     setenv("TERM", "xterm", 1);
+    // One thread, so that the searches last long enough for the line on a
+    // machine of any size.
+    setenv("PELLORAN_THREADS", "1", 1);
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv = {const_cast<char*>(PELLORAN_BINARY)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
