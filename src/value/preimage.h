@@ -51,3 +51,18 @@ struct SearchHints {
 /// [lo, hi], as preimage() would give them.
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
                            double lo, double hi, SearchHints* hints);
+
+/// Runs [first, last) of entries of sorted values, ascending and apart:
+/// one at most for the negative values, the zero and the positive ones.
+struct EntryRuns {
+  size_t first[3];
+  size_t last[3];
+  int count = 0;
+};
+
+/// The entries x of fixed values whose step with some entry of others may
+/// land in [lo, hi]: a cheap bound, found by bisection, on the entries
+/// for which preimage_among(others, op, side, x, lo, hi) is not empty.
+/// Every entry left out has an empty preimage.
+EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others, Operator op,
+                           Varying side, double lo, double hi);

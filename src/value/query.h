@@ -209,19 +209,23 @@ class Query {
       const std::vector<double>& rv = parts_.table(r).values;
       bool left_fixed = lv.size() <= rv.size();
       SortedValues others = parts_.table(left_fixed ? r : l).sorted();
-      const std::vector<double>& fixed = left_fixed ? lv : rv;
+      SortedValues fixed = parts_.table(left_fixed ? l : r).sorted();
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         Varying side = left_fixed ? Varying::kRight : Varying::kLeft;
         SearchHints hints;
-        for (uint32_t x = 0; x < fixed.size(); ++x) {
-          IndexRanges pre = preimage_among(others, op, side, fixed[x], value, value, &hints);
-          for (int k = 0; k < pre.count; ++k) {
-            for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
-              uint32_t li = left_fixed ? x : static_cast<uint32_t>(y);
-              uint32_t ri = left_fixed ? static_cast<uint32_t>(y) : x;
-              if (!apply_operator(op, lv[li], rv[ri]).ok) continue;
-              visit(Derivation{left_part, op, li, ri});
+        EntryRuns runs = reaching_entries(fixed, others, op, side, value, value);
+        for (int run = 0; run < runs.count; ++run) {
+          for (size_t x = runs.first[run]; x < runs.last[run]; ++x) {
+            IndexRanges pre =
+                preimage_among(others, op, side, fixed.values[x], value, value, &hints);
+            for (int k = 0; k < pre.count; ++k) {
+              for (size_t y = pre.first[k]; y < pre.last[k]; ++y) {
+                uint32_t li = static_cast<uint32_t>(left_fixed ? x : y);
+                uint32_t ri = static_cast<uint32_t>(left_fixed ? y : x);
+                if (!apply_operator(op, lv[li], rv[ri]).ok) continue;
+                visit(Derivation{left_part, op, li, ri});
+              }
             }
           }
         }
@@ -307,43 +311,55 @@ class Query {
 
   // For each value x of the fixed part, the other part is asked for the
   // exact preimage of the range, and what it finds is joined with x's
-  // formulas.
+  // formulas. Against a table, only the values that may reach the range
+  // are tried.
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
                   FormulaSink& sink, WindowShares shares) const {
     Operator op = piece.op;
-    const std::vector<double>& values = parts_.table(fixed).values;
+    const ValueTable& fixed_table = parts_.table(fixed);
+    const std::vector<double>& values = fixed_table.values;
     bool tabled = parts_.count(varying) <= parts_.longest();
     SortedValues others{};
-    if (tabled) others = parts_.table(varying).sorted();
+    EntryRuns runs;
+    if (tabled) {
+      others = parts_.table(varying).sorted();
+      runs = reaching_entries(fixed_table.sorted(), others, op, side, range.lo, range.hi);
+    } else {
+      runs = {{0}, {values.size()}, 1};
+    }
     Joiner joiner(*this, fixed, parts_.count(varying), side, op, range, sink, shares);
     SearchHints hints;
     int fixed_count = parts_.count(fixed);
     int left_count = side == Varying::kRight ? fixed_count : parts_.count(varying);
     int count = fixed_count + parts_.count(varying);
-    uint32_t last = std::min(piece.last, static_cast<uint32_t>(values.size()));
-    for (uint32_t entry = piece.first; entry < last; ++entry) {
-      if (entry % kLookAgain == 0 && entry != piece.first) {
-        // The window's end may have come lower since.
-        shares.joined = sink.codes();
-        CodeShares now = split_codes(shares.joined, left_count, count - left_count);
-        if (now.empty()) return;
-        shares.fixed.codes = side == Varying::kRight ? now.left : now.right;
-        shares.varying.codes = side == Varying::kRight ? now.right : now.left;
-      }
-      // Where the window bounds the fixed part's codes, most of its values
-      // have no formula in it: those are passed over before their search.
-      bool fixed_first = !shares.fixed.codes.whole();
-      double x = values[entry];
-      joiner.start(entry, x);
-      if (fixed_first && joiner.fixed_formulas().empty()) continue;
-      if (tabled) {
-        IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
-        for (int k = 0; k < pre.count; ++k) {
-          expand_entries(varying, pre.first[k], pre.last[k], joiner, shares.varying);
+    uint32_t tried = 0;
+    for (int run = 0; run < runs.count; ++run) {
+      uint32_t first = std::max(piece.first, static_cast<uint32_t>(runs.first[run]));
+      uint32_t last = std::min(piece.last, static_cast<uint32_t>(runs.last[run]));
+      for (uint32_t entry = first; entry < last; ++entry) {
+        if (++tried % kLookAgain == 0) {
+          // The window's end may have come lower since.
+          shares.joined = sink.codes();
+          CodeShares now = split_codes(shares.joined, left_count, count - left_count);
+          if (now.empty()) return;
+          shares.fixed.codes = side == Varying::kRight ? now.left : now.right;
+          shares.varying.codes = side == Varying::kRight ? now.right : now.left;
         }
-      } else {
-        Preimage pre = preimage(op, side, x, range.lo, range.hi);
-        for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], joiner, shares.varying);
+        // Where the window bounds the fixed part's codes, most of its values
+        // have no formula in it: those are passed over before their search.
+        bool fixed_first = !shares.fixed.codes.whole();
+        double x = values[entry];
+        joiner.start(entry, x);
+        if (fixed_first && joiner.fixed_formulas().empty()) continue;
+        if (tabled) {
+          IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
+          for (int k = 0; k < pre.count; ++k) {
+            expand_entries(varying, pre.first[k], pre.last[k], joiner, shares.varying);
+          }
+        } else {
+          Preimage pre = preimage(op, side, x, range.lo, range.hi);
+          for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], joiner, shares.varying);
+        }
       }
     }
   }

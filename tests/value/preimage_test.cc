@@ -205,4 +205,62 @@ TEST(Preimage, AmongSortedValuesMatchesEveryEntry) {
   }
 }
 
+// The entries that the bound leaves out have no partner landing in the
+// range, for tables with and without negative values, zero and values
+// near the largest double; the runs it keeps are ascending and apart.
+TEST(Preimage, ReachingEntriesLeaveOutOnlyEntriesThatFindNothing) {
+  auto sorted_of = [](std::vector<double>* values) {
+    std::sort(values->begin(), values->end());
+    values->erase(std::unique(values->begin(), values->end()), values->end());
+    auto zeros = std::equal_range(values->begin(), values->end(), 0.0);
+    return SortedValues{values->data(), values->size(),
+                        static_cast<size_t>(zeros.first - values->begin()),
+                        static_cast<size_t>(zeros.second - values->begin())};
+  };
+  std::vector<std::vector<double>> tables = {
+      {1, 2, 3, 7, 12.5, 40},
+      {-9, -2.5, -1, 0, 0.125, 3, 8},
+      {-40, -7, -3},
+      {0},
+      {-kMax, -1e300, -0.5, 0.5, 1e300, kMax},
+      {1.0 / 3, 0.2, 5, 1e-300, 6e5},
+  };
+  std::vector<SortedValues> sorted;
+  for (std::vector<double>& table : tables) sorted.push_back(sorted_of(&table));
+  std::vector<ValueRange> ranges = {{0, 0},        {6, 6},     {-2.5, -2.5}, {1e6, 1e6},
+                                    {-3, 4},       {100, 1e9}, {0.04, 0.04}, {kMax, kMax},
+                                    {-kMax, kMax}, {-3, 0.5}};
+  for (const SortedValues& fixed : sorted) {
+    for (const SortedValues& others : sorted) {
+      for (int code = kAdd; code <= kDiv; ++code) {
+        Operator op = static_cast<Operator>(code);
+        for (Varying side : {Varying::kRight, Varying::kLeft}) {
+          for (ValueRange range : ranges) {
+            EntryRuns runs = reaching_entries(fixed, others, op, side, range.lo, range.hi);
+            std::vector<bool> kept(fixed.size, false);
+            for (int k = 0; k < runs.count; ++k) {
+              if (k > 0) {
+                EXPECT_LE(runs.last[k - 1], runs.first[k]);
+              }
+              EXPECT_LT(runs.first[k], runs.last[k]);
+              for (size_t i = runs.first[k]; i < runs.last[k]; ++i) kept[i] = true;
+            }
+            for (size_t i = 0; i < fixed.size; ++i) {
+              if (kept[i]) continue;
+              SearchHints hints;
+              IndexRanges found =
+                  preimage_among(others, op, side, fixed.values[i], range.lo, range.hi, &hints);
+              EXPECT_EQ(found.count, 0) << "op " << code << " x " << fixed.values[i] << " range ["
+                                        << range.lo << ", " << range.hi << "]";
+            }
+          }
+        }
+      }
+    }
+  }
+  // Out of reach altogether, nothing is tried.
+  EXPECT_EQ(reaching_entries(sorted[0], sorted[0], kAdd, Varying::kRight, 1e6, 1e6).count, 0);
+  EXPECT_EQ(reaching_entries(sorted[0], sorted[0], kMul, Varying::kLeft, 0.5, 0.5).count, 0);
+}
+
 }  // namespace
