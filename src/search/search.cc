@@ -12,6 +12,7 @@
 #include "search/exhaustive_search.h"
 #include "search/found_formulas.h"
 #include "search/search_context.h"
+#include "threads/address_space.h"
 #include "value/every_order_search.h"
 #include "value/multiset_growth.h"
 #include "value/value_search.h"
@@ -164,6 +165,9 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
     exhaustive_from(par);
     return;
   }
+  // Under a limit on the address space, what it leaves bounds a window.
+  uint64_t formula_budget =
+      items_within_address_space(choice.value.formula_budget_every_order, sizeof(OrderedFormula));
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, Arrangement{par, serial_});
   double answer = thread.judge->answer();
@@ -184,11 +188,11 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       continue;
     }
     double begun = context_.progress->share();
-    std::optional<std::vector<OrderedFormula>> found = find_every_order(
-        *tables, answer, window, products_stay_exact, choice.value.formula_budget_every_order,
-        choice.threads, [this, begun, through](double pieces) {
-          context_.progress->reach(begun + (through - begun) * pieces);
-        });
+    std::optional<std::vector<OrderedFormula>> found =
+        find_every_order(*tables, answer, window, products_stay_exact, formula_budget,
+                         choice.threads, [this, begun, through](double pieces) {
+                           context_.progress->reach(begun + (through - begun) * pieces);
+                         });
     if (!found && window.prefix.length == 0 && choice.path == Path::kByCost &&
         exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
       // A window of no prefix holds every order from its first on.

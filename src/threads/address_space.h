@@ -3,6 +3,8 @@
 // speed; under one, what it reserves is what the limit counts.
 #pragma once
 
+#include <cstdint>
+
 /// Whether the process runs under a limit on its address space.
 bool address_space_limited();
 
@@ -11,3 +13,8 @@ bool address_space_limited();
 /// and a thread refused one retries at every allocation, which makes a run
 /// crawl. Without a limit, areas of their own are faster and are kept.
 void fit_allocator_to_address_space();
+
+/// At most `count` items of `bytes_each`: under a limit, only as many as
+/// fit, with the copies that growing, sorting and writing them make, in
+/// what the limit leaves the process now.
+uint64_t items_within_address_space(uint64_t count, uint64_t bytes_each);

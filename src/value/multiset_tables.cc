@@ -105,7 +105,8 @@ uint64_t MultisetTables::values(int count) const {
   return total;
 }
 
-// The sub-multisets of one size are built side by side, each thread's
+// The sub-multisets of one size are built side by side, as many at once as
+// the memory for their buffers allows beside the tables, each thread's
 // buffers made once for the largest of them.
 void MultisetTables::grow(bool derived, int threads) {
   int count = longest_ + 1;
@@ -118,7 +119,7 @@ void MultisetTables::grow(bool derived, int threads) {
     throw std::logic_error("a sub-multiset table outgrew the indices of its derivations");
   }
   int used = static_cast<int>(std::min<uint64_t>(std::max(threads, 1), ids.size()));
-  used = reserve_buffers(&buffers_, used, most, derived);
+  used = reserve_buffers(&buffers_, used, most, derived, bytes());
   std::vector<ValueTable> built(ids.size());
   parallel_for(used, ids.size(), [&](uint64_t i, int worker) {
     built[i] = build(ids[i], derived, &buffers_[worker]);
@@ -134,4 +135,10 @@ ValueTable MultisetTables::build(uint32_t id, bool derived, BuildBuffers* buffer
     });
   };
   return build_table(splits, derived, kMultisetIndexBits, buffers);
+}
+
+size_t MultisetTables::bytes() const {
+  size_t bytes = 0;
+  for (const ValueTable& table : tables_) bytes += table.bytes();
+  return bytes;
 }

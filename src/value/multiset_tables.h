@@ -81,6 +81,8 @@ class MultisetTables {
   uint64_t most_candidates(int count) const;
   /// Values held by the tables of count numbers.
   uint64_t values(int count) const;
+  /// The bytes the tables hold.
+  size_t bytes() const;
 
   /// Builds the tables of one more number than the largest so far, with
   /// their derivations or their values alone, on up to threads threads.

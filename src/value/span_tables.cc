@@ -29,19 +29,15 @@ uint64_t SpanTables::candidates(int count) const {
 }
 
 // The spans of one length are built side by side, as many at once as the
-// memory for their buffers allows; each thread's buffers are made once, for
-// the largest table of the length.
+// memory for their buffers allows beside the tables; each thread's buffers
+// are made once, for the largest table of the length.
 void SpanTables::grow(bool derived, int threads) {
-  const uint64_t kBuildBytes = uint64_t{1} << 30;
   int count = longest_ + 1;
   int spans = n_ - count + 1;
   uint64_t most = 0;
   for (int lo = 0; lo < spans; ++lo) most = std::max(most, span_candidates(lo, count));
-  uint64_t bytes = most * (derived ? 2 * sizeof(Candidate) : 2 * sizeof(uint64_t));
-  uint64_t affordable = std::max<uint64_t>(1, kBuildBytes / std::max<uint64_t>(1, bytes));
-  int used = static_cast<int>(std::min<uint64_t>(
-      {static_cast<uint64_t>(std::max(threads, 1)), affordable, static_cast<uint64_t>(spans)}));
-  used = reserve_buffers(&buffers_, used, most, derived);
+  int used = std::min(std::max(threads, 1), spans);
+  used = reserve_buffers(&buffers_, used, most, derived, bytes());
   // Built apart and added after, since the spans read shorter tables of
   // the same lists.
   std::vector<ValueTable> built(spans);

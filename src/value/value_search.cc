@@ -122,6 +122,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
                       ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
                       : 0;
   uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  // Under a limit on the address space, what it leaves bounds the window.
+  full_window =
+      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow);
   uint64_t window = std::min(full_window, kFirstWindow);
   size_t share = std::max<uint64_t>(2, window / threads);
   // Room for a full share, so that a list is not copied as it grows:
@@ -132,7 +135,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   // How far the search has gone, by the row codes written: not even in
   // work, but it only grows.
   auto share_through = [&](uint64_t code) {
-    return static_cast<double>(code - from_code + 1) / static_cast<double>(last_code - from_code + 1);
+    return static_cast<double>(code - from_code + 1) /
+           static_cast<double>(last_code - from_code + 1);
   };
   // Row codes a window spans: unbounded at first, then guessed from the
   // window before.
@@ -180,8 +184,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       // a wide window fills late, as its pieces come in the order of the
       // splits, not of the codes.
       uint64_t most_growth = window < full_window ? kFirstWindowsGrowth : 1024;
-      uint64_t grow = std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2,
-                                           most_growth);
+      uint64_t grow =
+          std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, most_growth);
       width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
     }
     first = after(last);

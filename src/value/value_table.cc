@@ -45,15 +45,27 @@ void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) 
 
 }  // namespace
 
-int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived) {
-  if (buffers->size() < static_cast<size_t>(wanted)) buffers->resize(wanted);
+// Buffers made for an earlier size that this one does not use, those of
+// threads it leaves idle or of the other kind, are given back first: they
+// would otherwise be held through every later size.
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived,
+                    uint64_t held) {
+  uint64_t per_thread = most * (derived ? 2 * sizeof(Candidate) : 2 * sizeof(uint64_t));
+  uint64_t room = kTablesAndBuildBytes - std::min(kTablesAndBuildBytes, held);
+  uint64_t affordable = room / std::max<uint64_t>(1, per_thread);
+  wanted = static_cast<int>(std::clamp<uint64_t>(affordable, 1, std::max(wanted, 1)));
+  buffers->resize(wanted);
   for (int b = 0; b < wanted; ++b) {
     BuildBuffers& mine = (*buffers)[b];
     try {
       if (derived) {
+        mine.keys = {};
+        mine.sorted_keys = {};
         mine.found.reserve(most);
         mine.sorted.reserve(most);
       } else {
+        mine.found = {};
+        mine.sorted = {};
         mine.keys.reserve(most);
         mine.sorted_keys.reserve(most);
       }

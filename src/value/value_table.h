@@ -67,11 +67,18 @@ struct BuildBuffers {
   std::vector<uint64_t> sorted_keys;
 };
 
-/// Readies up to `wanted` threads' buffers, each with room for `most`
-/// candidates, with derivations or values alone, and returns how many are
+/// What the tables held so far and the buffers that build the next size
+/// may take together: more threads build at once only within it, one
+/// thread always, so that the peak does not grow with the thread count.
+inline constexpr uint64_t kTablesAndBuildBytes = uint64_t{768} << 20;
+
+/// Readies the buffers of up to `wanted` threads, each with room for
+/// `most` candidates, with derivations or values alone, as many as fit
+/// beside `held` bytes of tables (see above), and returns how many are
 /// ready: under a memory limit fewer tables are built at once (the outcome
 /// is the same whatever the thread count), so long as one thread's fit.
-int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived);
+int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived,
+                    uint64_t held);
 
 /// +0 and -0 are one entry. No guard tells them apart (both are
 /// non-negative, both refused as a divisor), both equal an answer of 0, and
