@@ -51,3 +51,12 @@ void for_each_arrangement(std::vector<int64_t> nums, bool rand_flag,
     if (!search(par)) return;
   } while (next_arrangement(&par, rand_flag));
 }
+
+double distinct_orders(const std::vector<int>& copies) {
+  double orders = 1;
+  int placed = 0;
+  for (int c : copies) {
+    for (int i = 1; i <= c; ++i) orders = orders * ++placed / i;
+  }
+  return orders;
+}

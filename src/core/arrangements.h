@@ -24,6 +24,10 @@ struct ItemNumberBounds {
 /// integer functions. Fails when they outgrow 64 bits.
 ItemNumberBounds item_number_bounds(int64_t par_count, bool rand_flag);
 
+/// Distinct orders of numbers holding copies[v] of their v-th value: a
+/// multinomial coefficient, as a double since it can pass 64 bits.
+double distinct_orders(const std::vector<int>& copies);
+
 /// The first arrangement of nums.
 std::vector<int64_t> first_arrangement(std::vector<int64_t> nums, bool rand_flag);
 

@@ -33,15 +33,15 @@ constexpr int kOrdersOfFirstWindow = 6;
 // Orders a search takes: the one typed, or with rand_flag every distinct
 // order of the numbers.
 double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
+  if (!rand_flag) return 1;
   std::vector<int64_t> sorted = nums;
   std::sort(sorted.begin(), sorted.end());
-  double orders = 1;
-  int copies = 0;
-  for (size_t i = 0; rand_flag && i < sorted.size(); ++i) {
-    copies = i > 0 && sorted[i] == sorted[i - 1] ? copies + 1 : 1;
-    orders = orders * static_cast<double>(i + 1) / copies;
+  std::vector<int> copies;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (i == 0 || sorted[i] != sorted[i - 1]) copies.push_back(0);
+    ++copies.back();
   }
-  return orders;
+  return distinct_orders(copies);
 }
 
 // Groupings the exhaustive search scans in the orders it takes; those of

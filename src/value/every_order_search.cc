@@ -29,6 +29,8 @@ struct OrderSink final : FormulaSink {
   int n;
   bool products_stay_exact;
 
+  bool reads_exact() const override { return products_stay_exact; }
+
   void put(PartFormula formula, double) override {
     if (formula.order < first_order || formula.order > last_order) return;
     if (products_stay_exact && surely_repeats(formula, n)) return;
@@ -39,12 +41,9 @@ struct OrderSink final : FormulaSink {
 
 }  // namespace
 
-std::optional<std::vector<OrderedFormula>> find_every_order(const MultisetTables& tables,
-                                                            double answer,
-                                                            const OrderWindow& window,
-                                                            bool products_stay_exact,
-                                                            uint64_t formula_budget, int threads,
-                                                            const ShareDone& done) {
+std::optional<std::vector<OrderedFormula>> find_every_order(
+    const MultisetTables& tables, double answer, const OrderWindow& window,
+    bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
   const NumberMultiset& numbers = tables.numbers();
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/arrangements.h"
+
 namespace {
 
 // The sub-multiset of the prefix's numbers.
@@ -10,16 +12,6 @@ uint32_t id_of_prefix(const NumberMultiset& numbers, OrderPrefix prefix) {
   uint32_t id = 0;
   for (int i = 0; i < prefix.length; ++i) id += numbers.id_of_rank(prefix.rank(i));
   return id;
-}
-
-// Orders of a multiset with the given copies of each rank.
-double orders_of(const std::vector<int>& copies) {
-  double orders = 1;
-  int placed = 0;
-  for (int c : copies) {
-    for (int i = 1; i <= c; ++i) orders = orders * ++placed / i;
-  }
-  return orders;
 }
 
 }  // namespace
@@ -38,7 +30,7 @@ std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t f
 double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
   std::vector<int> copies(numbers.distinct());
   for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
-  double all = orders_of(copies);
+  double all = distinct_orders(copies);
   OrderPrefix order{key, numbers.size()};
   // Orders before it: at each place, those with a smaller rank there.
   double before = 0;
@@ -47,7 +39,7 @@ double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
     for (int smaller = 0; smaller < rank; ++smaller) {
       if (copies[smaller] == 0) continue;
       --copies[smaller];
-      before += orders_of(copies);
+      before += distinct_orders(copies);
       ++copies[smaller];
     }
     --copies[rank];

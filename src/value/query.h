@@ -50,6 +50,9 @@ class FormulaSink {
   /// The row codes the sink still takes: a window's end may come lower
   /// while its query runs, and the query looks again now and then.
   virtual CodeRange codes() const { return {}; }
+  /// Whether the sink reads a formula's `exact`: only the judging of
+  /// repeats does, where the numbers' products stay exact.
+  virtual bool reads_exact() const { return true; }
 
  protected:
   ~FormulaSink() = default;
@@ -149,23 +152,27 @@ class Query {
                       const PartWindow& window) const {
     const std::vector<double>& values = parts_.table(part).values;
     int count = parts_.count(part);
-    std::vector<PartFormula> formulas;
+    bool exact_read = sink.reads_exact();
+    // Kept from call to call; taken, not shared, should a sink ever call
+    // back in.
+    std::vector<PartFormula> formulas = std::move(entry_formulas_);
     for (size_t entry = first; entry < last; ++entry) {
       formulas.clear();
-      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes);
+      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes, exact_read);
       for (PartFormula formula : formulas) {
         if (window.prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
       }
     }
+    entry_formulas_ = std::move(formulas);
   }
 
   // Appends the formulas of a table entry whose codes are in the range,
   // from its derivations: the two parts of each derivation are expanded
   // into scratch kept per depth of the expansion, then joined.
   void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
-              size_t depth = 0) const {
+              bool exact_read, size_t depth = 0) const {
     double value = parts_.table(part).values[entry];
-    for_each_derivation(part, entry, [this, part, out, codes, depth, value](Derivation derivation) {
+    for_each_derivation(part, entry, [=, this](Derivation derivation) {
       if (derivation.left_part == 0) {
         if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
         return;
@@ -177,12 +184,13 @@ class Query {
       std::vector<PartFormula>& lefts = scratch_[2 * depth];
       std::vector<PartFormula>& rights = scratch_[2 * depth + 1];
       lefts.clear();
-      expand(l, derivation.left, &lefts, shares.left, depth + 1);
+      expand(l, derivation.left, &lefts, shares.left, exact_read, depth + 1);
       if (lefts.empty()) return;
       rights.clear();
-      expand(r, derivation.right, &rights, shares.right, depth + 1);
-      bool exact = exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
-                                      parts_.table(r).values[derivation.right], value);
+      expand(r, derivation.right, &rights, shares.right, exact_read, depth + 1);
+      bool exact =
+          exact_read && exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
+                                           parts_.table(r).values[derivation.right], value);
       for (PartFormula a : lefts) {
         for (PartFormula b : rights) {
           PartFormula joined = join_formulas(a, derivation.op, b, right_count, exact);
@@ -248,7 +256,8 @@ class Query {
           op_(op),
           range_(range),
           out_(out),
-          shares_(shares) {}
+          shares_(shares),
+          exact_read_(out.reads_exact()) {}
 
     // The fixed part's value to join next; its formulas are expanded when
     // first needed.
@@ -261,7 +270,7 @@ class Query {
     const std::vector<PartFormula>& fixed_formulas() {
       if (!expanded_) {
         fixed_formulas_.clear();
-        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes);
+        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes, exact_read_);
         std::erase_if(fixed_formulas_, [this](const PartFormula& f) {
           return !shares_.fixed.admits(f, fixed_count_);
         });
@@ -278,14 +287,16 @@ class Query {
       return right_ ? shares.right : shares.left;
     }
 
+    bool reads_exact() const override { return exact_read_; }
+
     void put(PartFormula y, double value) override {
       DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
       if (!r.ok) return;
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }
-      bool exact = right_ ? exact_integer_step(op_, x_, value, r.num)
-                          : exact_integer_step(op_, value, x_, r.num);
+      bool exact = exact_read_ && (right_ ? exact_integer_step(op_, x_, value, r.num)
+                                          : exact_integer_step(op_, value, x_, r.num));
       for (PartFormula f : fixed_formulas()) {
         PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_, exact)
                                     : join_formulas(y, op_, f, fixed_count_, exact);
@@ -303,6 +314,7 @@ class Query {
     ValueRange range_;
     FormulaSink& out_;
     const WindowShares& shares_;
+    bool exact_read_;
     uint32_t entry_ = 0;
     double x_ = 0;
     bool expanded_ = false;
@@ -371,4 +383,6 @@ class Query {
   // Scratch kept for the whole query, so that it grows once: two lists per
   // depth of an expansion, which never reaches the count of numbers.
   mutable std::vector<std::vector<PartFormula>> scratch_;
+  // The formulas of one table entry at a time, for expand_entries.
+  mutable std::vector<PartFormula> entry_formulas_;
 };

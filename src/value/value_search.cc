@@ -34,7 +34,6 @@ struct WindowEnd {
 struct RootSink final : FormulaSink {
   std::vector<FoundFormula>* formulas;
   FoundFormula* last;
-  FormulaBudget* budget;
   WindowEnd* end;
   FoundFormula first;
   uint64_t last_code;
@@ -42,12 +41,10 @@ struct RootSink final : FormulaSink {
   int n;
   bool products_stay_exact;
 
-  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, FormulaBudget* budget,
-           WindowEnd* end, FoundFormula first, uint64_t last_code, size_t share, int n,
-           bool products_stay_exact)
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, WindowEnd* end,
+           FoundFormula first, uint64_t last_code, size_t share, int n, bool products_stay_exact)
       : formulas(formulas),
         last(last),
-        budget(budget),
         end(end),
         first(first),
         last_code(last_code),
@@ -55,12 +52,13 @@ struct RootSink final : FormulaSink {
         n(n),
         products_stay_exact(products_stay_exact) {}
 
+  bool reads_exact() const override { return products_stay_exact; }
+
   void put(PartFormula formula, double) override {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
     if (products_stay_exact && surely_repeats(formula, n)) return;
     formulas->push_back(found);
-    budget->add(1);
     if (formulas->size() >= share) keep_lowest();
   }
   // Whole while it takes every code, so that the query's shares are too.
@@ -81,7 +79,6 @@ struct RootSink final : FormulaSink {
                                  [code](const FoundFormula& f) { return f.row_code < code; });
     auto kept_end = before != begin ? before : middle + 1;
     *last = before != begin ? FoundFormula{code - 1, UINT64_MAX} : *middle;
-    budget->add(-static_cast<int64_t>(formulas->end() - kept_end));
     formulas->erase(kept_end, formulas->end());
     end->lower(last->row_code);
   }
@@ -157,9 +154,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     // The lists are bounded by their shares, not by a budget.
     std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
-        [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget* budget) {
-          return RootSink{formulas, &lasts[w],          budget, &end, first, last_code, share,
-                          n,        products_stay_exact};
+        [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
+          return RootSink{formulas,  &lasts[w], &end, first,
+                          last_code, share,     n,    products_stay_exact};
         },
         {}, pieces_done);
     FoundFormula last = {most_code, UINT64_MAX};

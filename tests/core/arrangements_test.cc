@@ -51,6 +51,24 @@ TEST(Arrangements, SameSequenceAsTheItemNumberScan) {
   }
 }
 
+// The count of distinct orders is the count the enumeration makes, and
+// stays exact in a double far past 64 bits of orders.
+TEST(Arrangements, DistinctOrdersCountsTheEnumeration) {
+  const std::pair<Numbers, std::vector<int>> cases[] = {
+      {{4, 4}, {2}},
+      {{1, 2, 2, 1}, {2, 2}},
+      {{3, -3, 3, -3, 0}, {2, 1, 2}},
+      {{-7, 0, 0, -7, 12, 12}, {2, 2, 2}},
+      {{9, -9, 99, -99, 9, 0, 1}, {1, 1, 1, 1, 2, 1}},
+  };
+  for (const auto& [nums, copies] : cases) {
+    EXPECT_EQ(distinct_orders(copies), static_cast<double>(arrangements(nums, true).size()));
+  }
+  EXPECT_EQ(distinct_orders({}), 1.0);
+  EXPECT_EQ(distinct_orders(std::vector<int>(16, 1)), 20922789888000.0);  // 16!
+  EXPECT_EQ(distinct_orders({8, 8}), 12870.0);
+}
+
 TEST(Arrangements, StopsWhenTheSearchSaysSo) {
   int calls = 0;
   for_each_arrangement({1, 2, 3}, true, [&calls](const Numbers&) { return ++calls < 2; });
