@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "threads/address_space.h"
 #include "threads/sorted_runs.h"
 #include "value/formula_budget.h"
 #include "value/multiset_parts.h"
@@ -48,8 +49,11 @@ std::optional<std::vector<OrderedFormula>> find_every_order(
   int n = numbers.size();
   uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
   uint64_t last = window_end(numbers, window.prefix, true);
+  // Room for the whole budget in every list, so that no list is copied as
+  // it grows: address space only, until filled, unless a limit counts it.
+  size_t reserve = address_space_limited() ? 0 : formula_budget;
   std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
-      MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, 0,
+      MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, reserve,
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {
         return OrderSink{formulas, budget, first, last, n, products_stay_exact};
       },
