@@ -51,7 +51,8 @@ std::optional<std::vector<OrderedFormula>> find_every_order(
   uint64_t last = window_end(numbers, window.prefix, true);
   // Room for the whole budget in every list, so that no list is copied as
   // it grows: address space only, until filled, unless a limit counts it.
-  size_t reserve = address_space_limited() ? 0 : formula_budget;
+  const uint64_t kMostReserved = uint64_t{1} << 24;
+  size_t reserve = address_space_limited() ? 0 : std::min(formula_budget, kMostReserved);
   std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
       MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, reserve,
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {

@@ -7,6 +7,8 @@
 
 #include "reference_search.h"
 #include "search_cases.h"
+#include "value/multiset_growth.h"
+#include "value/value_search.h"
 
 namespace {
 
@@ -141,6 +143,55 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
       }
     }
   }
+}
+
+// Ten distinct numbers: every order at once, over the window of the orders
+// that begin with six of them, against the value search of each of those
+// orders alone. The same formulas come out order by order, for the orders
+// that have some and for those that have none.
+TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
+  const Numbers nums = {37, 82, 15, 64, 23, 91, 48, 7, 56, 29};
+  const Numbers head = {91, 7, 56, 29, 64, 15};
+  const double answer = 987654;
+  NumberMultiset numbers(nums);
+  MultisetTables tables(numbers);
+  ValueTableLimits limits;
+  limits.longest = 5;
+  ASSERT_TRUE(grow_every_order_tables(&tables, limits, 2));
+  Numbers sorted = nums;
+  std::sort(sorted.begin(), sorted.end());
+  OrderPrefix prefix;
+  for (int64_t number : head) {
+    prefix = prefix.then(static_cast<int>(std::ranges::find(sorted, number) - sorted.begin()));
+  }
+  OrderWindow window{prefix, window_end(numbers, prefix, false)};
+  std::optional<std::vector<OrderedFormula>> every =
+      find_every_order(tables, answer, window, true, UINT64_MAX, 2);
+  ASSERT_TRUE(every.has_value());
+  Numbers rest = {23, 37, 48, 82};
+  int with_formulas = 0;
+  int without = 0;
+  do {
+    Numbers par = head;
+    par.insert(par.end(), rest.begin(), rest.end());
+    uint64_t order = numbers.order_key(par);
+    std::vector<FoundFormula> from_every;
+    for (const OrderedFormula& f : *every) {
+      if (f.order == order) from_every.push_back({f.row_code, f.ope_index});
+    }
+    std::vector<FoundFormula> alone;
+    std::vector<double> values(par.begin(), par.end());
+    find_by_value(values, answer, 0, true, ValueLimits{}, 2, [&](const Runs<FoundFormula>& runs) {
+      for (const std::vector<FoundFormula>& run : runs)
+        alone.insert(alone.end(), run.begin(), run.end());
+      return true;
+    });
+    std::sort(alone.begin(), alone.end());
+    EXPECT_EQ(from_every, alone);
+    ++(alone.empty() ? without : with_formulas);
+  } while (std::next_permutation(rest.begin(), rest.end()));
+  EXPECT_GT(with_formulas, 0);
+  EXPECT_GT(without, 0);
 }
 
 }  // namespace
