@@ -13,6 +13,8 @@
 
 struct MultisetParts {
   using Part = uint32_t;
+  /// A split (l, r) has its mirror image (r, l) among the splits.
+  static constexpr bool kMirrored = true;
   const MultisetTables& tables;
 
   int longest() const { return tables.longest(); }

@@ -14,10 +14,13 @@
 //   PartFormula leaf(Part, double value) const;   the formula of a single number
 //   bool may_begin(Part, OrderPrefix) const;   whether a left part's orders
 //                                   may begin an order with the prefix
+//   static constexpr bool kMirrored;   whether a split (l, r) has its mirror
+//                                   image (r, l) among the splits
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -74,24 +77,26 @@ class Query {
     }
     parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
       if (!parts_.may_begin(left, window.prefix)) return;
-      auto [l, r] = window.split(parts_.count(left), parts_.count(right));
-      if (l.empty() || r.empty()) return;
       for (int code = kAdd; code <= kDiv; ++code) {
-        find_split(part, {left_part, static_cast<Operator>(code), 0, UINT32_MAX}, range, sink,
-                   window);
+        Operator op = static_cast<Operator>(code);
+        if (searched_as_mirror(left, right, op, window.prefix)) continue;
+        if (lets_nothing_through(left, right, op, window)) continue;
+        find_split(part, {left_part, op, 0, UINT32_MAX}, range, sink, window);
       }
     });
   }
 
-  // The work of a query over a part larger than the tables, cut in pieces
-  // of about pieces_per_split values of the part tried value by value, for
-  // each split and operator.
-  std::vector<RootPiece> pieces(Part part, uint32_t pieces_per_split) const {
+  // The work of a query over a part larger than the tables, its orders
+  // beginning with the prefix, cut in pieces of about pieces_per_split
+  // values of the part tried value by value, for each split and operator.
+  std::vector<RootPiece> pieces(Part part, uint32_t pieces_per_split, OrderPrefix prefix) const {
     std::vector<RootPiece> pieces;
     parts_.for_each_split(part, [&](uint32_t left_part, Part l, Part r) {
+      if (!parts_.may_begin(l, prefix)) return;
       uint32_t values = static_cast<uint32_t>(size(fixes_left(l, r) ? l : r));
       uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
       for (int code = kAdd; code <= kDiv; ++code) {
+        if (searched_as_mirror(l, r, static_cast<Operator>(code), prefix)) continue;
         for (uint32_t first = 0; first < values; first += step) {
           pieces.push_back(
               {left_part, static_cast<Operator>(code), first, std::min(values, first + step)});
@@ -109,12 +114,19 @@ class Query {
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
     CodeRange codes = window.codes;
+    if (lets_nothing_through(l, r, piece.op, window)) return;
     auto [left, right] = window.split(left_count, right_count);
-    if (left.empty() || right.empty()) return;
+    // The mirror image's shares: its left part is r.
+    auto [mirror_left, mirror_right] = window.split(right_count, left_count);
+    bool mirror = mirrors(l, r, piece.op, window.prefix);
     if (fixes_left(l, r)) {
-      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes});
+      WindowShares mirrored{mirror_right, mirror_left, codes};
+      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes},
+                 mirror ? &mirrored : nullptr);
     } else {
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, codes});
+      WindowShares mirrored{mirror_left, mirror_right, codes};
+      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, codes},
+                 mirror ? &mirrored : nullptr);
     }
   }
 
@@ -127,6 +139,38 @@ class Query {
     PartWindow varying;
     CodeRange joined;
   };
+
+  // + and × give the same value either way round, guards included. Over
+  // sub-multisets a split (l, r) has its mirror image (r, l): where the
+  // window lets every order through, the two are searched as one, by the
+  // split whose left part is the smaller, and each pair found makes the
+  // formulas of both.
+  bool mirrors(Part l, Part r, Operator op, OrderPrefix prefix) const {
+    if constexpr (Parts::kMirrored) {
+      return prefix.length == 0 && (op == kAdd || op == kMul) && l != r;
+    } else {
+      return false;
+    }
+  }
+  bool searched_as_mirror(Part l, Part r, Operator op, OrderPrefix prefix) const {
+    if constexpr (Parts::kMirrored) {
+      return mirrors(l, r, op, prefix) && r < l;
+    } else {
+      return false;
+    }
+  }
+
+  // Whether the window's codes leave the split, and its mirror image where
+  // the two are searched as one, nothing to find.
+  bool lets_nothing_through(Part l, Part r, Operator op, const PartWindow& window) const {
+    int left_count = parts_.count(l);
+    int right_count = parts_.count(r);
+    auto [left, right] = window.split(left_count, right_count);
+    if (!left.empty() && !right.empty()) return false;
+    if (!mirrors(l, r, op, window.prefix)) return true;
+    auto [mirror_left, mirror_right] = window.split(right_count, left_count);
+    return mirror_left.empty() || mirror_right.empty();
+  }
 
   // Every value of a tabled part is tried in turn against the other part:
   // the one part that is tabled when the other is larger, else the one
@@ -321,12 +365,59 @@ class Query {
     std::vector<PartFormula> fixed_formulas_;
   };
 
+  // The varying part's formulas handed to a split and to its mirror image
+  // at once.
+  class BothWays final : public FormulaSink {
+   public:
+    BothWays(Joiner& one, Joiner& other) : one_(one), other_(other) {}
+    void put(PartFormula y, double value) override {
+      one_.put(y, value);
+      other_.put(y, value);
+    }
+    CodeRange codes() const override { return hull(one_.codes(), other_.codes()); }
+    bool reads_exact() const override { return one_.reads_exact(); }
+
+   private:
+    Joiner& one_;
+    Joiner& other_;
+  };
+
+  static CodeRange hull(CodeRange a, CodeRange b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+  }
+
+  // The shares of a split narrowed to the codes the sink still takes;
+  // false when no formula of the split can fall in them.
+  static bool narrow(WindowShares* shares, Varying side, CodeRange joined, int fixed_count,
+                     int varying_count) {
+    int left_count = side == Varying::kRight ? fixed_count : varying_count;
+    CodeShares now = split_codes(joined, left_count, fixed_count + varying_count - left_count);
+    shares->joined = joined;
+    if (now.empty()) {
+      shares->fixed.codes = shares->varying.codes = CodeRange{1, 0};
+      return false;
+    }
+    shares->fixed.codes = side == Varying::kRight ? now.left : now.right;
+    shares->varying.codes = side == Varying::kRight ? now.right : now.left;
+    return true;
+  }
+
+  // Whether a value of the fixed part has no formula that the shares let
+  // through: told only where they bound its codes.
+  static bool passed_over(Joiner& joiner, const WindowShares& shares) {
+    return !shares.fixed.codes.whole() && joiner.fixed_formulas().empty();
+  }
+
   // For each value x of the fixed part, the other part is asked for the
   // exact preimage of the range, and what it finds is joined with x's
-  // formulas. Against a table, only the values that may reach the range
-  // are tried.
+  // formulas; with mirror_shares, also the other way round, as the split's
+  // mirror image. Against a table, only the values that may reach the
+  // range are tried.
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
-                  FormulaSink& sink, WindowShares shares) const {
+                  FormulaSink& sink, WindowShares shares,
+                  const WindowShares* mirror_shares = nullptr) const {
     Operator op = piece.op;
     const ValueTable& fixed_table = parts_.table(fixed);
     const std::vector<double>& values = fixed_table.values;
@@ -339,11 +430,18 @@ class Query {
     } else {
       runs = {{0}, {values.size()}, 1};
     }
-    Joiner joiner(*this, fixed, parts_.count(varying), side, op, range, sink, shares);
-    SearchHints hints;
     int fixed_count = parts_.count(fixed);
-    int left_count = side == Varying::kRight ? fixed_count : parts_.count(varying);
-    int count = fixed_count + parts_.count(varying);
+    int varying_count = parts_.count(varying);
+    Joiner joiner(*this, fixed, varying_count, side, op, range, sink, shares);
+    Varying mirror_side = side == Varying::kRight ? Varying::kLeft : Varying::kRight;
+    WindowShares mirrored = mirror_shares ? *mirror_shares : WindowShares{};
+    std::optional<Joiner> mirror;
+    if (mirror_shares)
+      mirror.emplace(*this, fixed, varying_count, mirror_side, op, range, sink, mirrored);
+    std::optional<BothWays> both;
+    if (mirror) both.emplace(joiner, *mirror);
+    FormulaSink& out = both ? static_cast<FormulaSink&>(*both) : joiner;
+    SearchHints hints;
     uint32_t tried = 0;
     for (int run = 0; run < runs.count; ++run) {
       uint32_t first = std::max(piece.first, static_cast<uint32_t>(runs.first[run]));
@@ -351,26 +449,28 @@ class Query {
       for (uint32_t entry = first; entry < last; ++entry) {
         if (++tried % kLookAgain == 0) {
           // The window's end may have come lower since.
-          shares.joined = sink.codes();
-          CodeShares now = split_codes(shares.joined, left_count, count - left_count);
-          if (now.empty()) return;
-          shares.fixed.codes = side == Varying::kRight ? now.left : now.right;
-          shares.varying.codes = side == Varying::kRight ? now.right : now.left;
+          CodeRange joined = sink.codes();
+          bool any = narrow(&shares, side, joined, fixed_count, varying_count);
+          if (mirror)
+            any = narrow(&mirrored, mirror_side, joined, fixed_count, varying_count) || any;
+          if (!any) return;
         }
         // Where the window bounds the fixed part's codes, most of its values
         // have no formula in it: those are passed over before their search.
-        bool fixed_first = !shares.fixed.codes.whole();
         double x = values[entry];
         joiner.start(entry, x);
-        if (fixed_first && joiner.fixed_formulas().empty()) continue;
+        if (mirror) mirror->start(entry, x);
+        if (passed_over(joiner, shares) && (!mirror || passed_over(*mirror, mirrored))) continue;
+        PartWindow varying_window = shares.varying;
+        if (mirror) varying_window.codes = hull(shares.varying.codes, mirrored.varying.codes);
         if (tabled) {
           IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
           for (int k = 0; k < pre.count; ++k) {
-            expand_entries(varying, pre.first[k], pre.last[k], joiner, shares.varying);
+            expand_entries(varying, pre.first[k], pre.last[k], out, varying_window);
           }
         } else {
           Preimage pre = preimage(op, side, x, range.lo, range.hi);
-          for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], joiner, shares.varying);
+          for (int k = 0; k < pre.count; ++k) find(varying, pre.ranges[k], out, varying_window);
         }
       }
     }

@@ -29,8 +29,7 @@
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
-    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {},
-    const ShareDone& done = nullptr) {
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr) {
   struct Worker {
     Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t most)
         : query(parts), budget(held, most) {}
@@ -52,10 +51,8 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   }
   // Several pieces a thread for each split and operator, so that the
   // threads finish together.
-  std::vector<RootPiece> pieces = workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads);
-  std::erase_if(pieces, [&](const RootPiece& piece) {
-    return !parts.may_begin(parts.split(whole, piece.left_part).left, prefix);
-  });
+  std::vector<RootPiece> pieces =
+      workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads, prefix);
   std::atomic<uint64_t> pieces_done{0};
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {

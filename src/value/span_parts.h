@@ -18,6 +18,8 @@ struct Span {
 
 struct SpanParts {
   using Part = Span;
+  /// A span's splits have no mirror images: its order is fixed.
+  static constexpr bool kMirrored = false;
   const SpanTables& tables;
 
   int longest() const { return tables.longest(); }
