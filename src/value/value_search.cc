@@ -119,9 +119,11 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
                       ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
                       : 0;
   uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
-  // Under a limit on the address space, what it leaves bounds the window.
-  full_window =
-      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow);
+  // Under a limit on the address space, what it leaves bounds the window,
+  // down to the first windows' size.
+  full_window = std::min(
+      full_window, std::max(items_within_address_space(full_window, sizeof(FoundFormula)),
+                            kFirstWindow));
   uint64_t window = std::min(full_window, kFirstWindow);
   size_t share = std::max<uint64_t>(2, window / threads);
   // Room for a full share, so that a list is not copied as it grows:
@@ -172,8 +174,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
     // A window's cost is mostly the query's own work, whatever it holds:
     // the next one reaches well beyond, and is cut where it fills.
+    uint64_t spanned = last.row_code - first.row_code + 1;
     if (last < FoundFormula{most_code, UINT64_MAX}) {
-      width = 4 * (last.row_code - first.row_code + 1);
+      width = 4 * spanned;
     } else {
       // As many times wider as would about fill half the window, were the
       // codes beyond as rich as these.
@@ -185,14 +188,21 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
           std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, most_growth);
       width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
     }
-    first = after(last);
     if (window < full_window && (kept > 0 || Clock::now() - window_began > kFirstWindowsTime)) {
-      // Lines are out, or the windows stopped being quick: a full window
-      // reaches as far as it fills.
+      // Lines are out, or the windows stopped being quick: the windows are
+      // full from now on. Where the small window found more formulas than
+      // it spanned row codes, a full window reaching far would find, and
+      // drop, a great many formulas beyond its end before that end came
+      // down: the next reaches about as far as half of it would fill, were
+      // the codes beyond as rich as these. Else it reaches as far as it
+      // fills.
       window = full_window;
       share = std::max<uint64_t>(2, window / threads);
-      width = UINT64_MAX;
+      bool rich = kept > spanned;
+      uint64_t grow = std::max<uint64_t>(2, window / 2 / std::max<size_t>(kept, 1));
+      width = !rich || spanned > UINT64_MAX / grow ? UINT64_MAX : spanned * grow;
     }
+    first = after(last);
   }
   return true;
 }

@@ -275,3 +275,17 @@ TEST(ValueSearch, ElevenNumbersInEveryOrderAgainstExhaustive) {
 }
 
 }  // namespace
+
+// Answers so rich that the first small window finds more formulas than it
+// spans row codes: the full windows after it reach only as far as they
+// would fill, and every line still comes once, in order.
+TEST(ValueSearch, RichAnswersInWindowsAsTheExhaustiveSearch) {
+  Numbers nums = {1, 1, 2, 2, 3, 3, 4, 4, 5};
+  SearchChoice windows = by_value(0);
+  windows.value.window_formulas = uint64_t{1} << 17;
+  for (int64_t limit : {int64_t{20000}, int64_t{400000}}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    EXPECT_EQ(fast_run_lines(nums, 0, false, false, limit, {}, windows),
+              fast_run_lines(nums, 0, false, false, limit, {}, exhaustive()));
+  }
+}
