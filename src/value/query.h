@@ -77,10 +77,13 @@ class Query {
     }
     parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
       if (!parts_.may_begin(left, window.prefix)) return;
+      Passage passage = passage_of(left, right, window);
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         if (searched_as_mirror(left, right, op, window.prefix)) continue;
-        if (lets_nothing_through(left, right, op, window)) continue;
+        if (!passage.straight && !(passage.mirrored && mirrors(left, right, op, window.prefix))) {
+          continue;
+        }
         find_split(part, {left_part, op, 0, UINT32_MAX}, range, sink, window);
       }
     });
@@ -114,11 +117,13 @@ class Query {
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
     CodeRange codes = window.codes;
-    if (lets_nothing_through(l, r, piece.op, window)) return;
-    auto [left, right] = window.split(left_count, right_count);
+    PartSplit<PartWindow> straight = window.split(left_count, right_count);
     // The mirror image's shares: its left part is r.
-    auto [mirror_left, mirror_right] = window.split(right_count, left_count);
+    PartSplit<PartWindow> mirrored = window.split(right_count, left_count);
     bool mirror = mirrors(l, r, piece.op, window.prefix);
+    if (!passes(straight) && !(mirror && passes(mirrored))) return;
+    auto [left, right] = straight;
+    auto [mirror_left, mirror_right] = mirrored;
     if (fixes_left(l, r)) {
       WindowShares mirrored{mirror_right, mirror_left, codes};
       find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes},
@@ -160,16 +165,22 @@ class Query {
     }
   }
 
-  // Whether the window's codes leave the split, and its mirror image where
-  // the two are searched as one, nothing to find.
-  bool lets_nothing_through(Part l, Part r, Operator op, const PartWindow& window) const {
+  // Whether a window's codes let the formulas of a split through, as it
+  // stands and as its mirror image (where the parts have mirror images):
+  // worked out once for the split's four operators.
+  struct Passage {
+    bool straight;
+    bool mirrored;
+  };
+  Passage passage_of(Part l, Part r, const PartWindow& window) const {
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
-    auto [left, right] = window.split(left_count, right_count);
-    if (!left.empty() && !right.empty()) return false;
-    if (!mirrors(l, r, op, window.prefix)) return true;
-    auto [mirror_left, mirror_right] = window.split(right_count, left_count);
-    return mirror_left.empty() || mirror_right.empty();
+    bool straight = passes(window.split(left_count, right_count));
+    bool mirrored = Parts::kMirrored && passes(window.split(right_count, left_count));
+    return {straight, mirrored};
+  }
+  static bool passes(const PartSplit<PartWindow>& shares) {
+    return !shares.left.empty() && !shares.right.empty();
   }
 
   // Every value of a tabled part is tried in turn against the other part:
