@@ -75,3 +75,9 @@ constexpr int kMultisetIndexBits = 23;
 constexpr uint64_t kMostMultisetTableValues = uint64_t{1} << kMultisetIndexBits;
 static_assert(kSubMultisetBits + kOperatorBits + 2 * kMultisetIndexBits <= 64,
               "a sub-multiset derivation fits in 64 bits");
+
+/// A sub-multiset's digits, compared all at once (multiset_tables.h), take
+/// a field each: the bits of its largest count and a guard bit above them,
+/// at most c + 1 bits for c copies, so kDigitFieldBits for all the numbers.
+constexpr int kDigitFieldBits = 2 * kMaxNumbers;
+static_assert(kDigitFieldBits <= 32, "a sub-multiset's digit fields fit in 32 bits");

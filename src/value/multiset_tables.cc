@@ -1,6 +1,7 @@
 #include "value/multiset_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <stdexcept>
 
@@ -21,10 +22,22 @@ NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(
   for (size_t d = 0; d < radix_.size(); ++d)
     weights_[d] = d == 0 ? 1 : weights_[d - 1] * radix_[d - 1];
   whole_ = weights_.back() * radix_.back() - 1;
+  // Each digit's field: the bits of its largest count, then its guard.
+  std::vector<int> shifts;
+  int bits = 0;
+  for (uint32_t radix : radix_) {
+    shifts.push_back(bits);
+    bits += std::bit_width(radix - 1) + 1;
+    guards_ |= uint32_t{1} << (bits - 1);
+  }
   counts_.resize(whole_ + 1);
+  fields_.resize(whole_ + 1);
   for (uint32_t id = 0; id <= whole_; ++id) {
     int count = 0;
-    for (size_t d = 0; d < radix_.size(); ++d) count += (id / weights_[d]) % radix_[d];
+    for (int d = 0; d < distinct(); ++d) {
+      count += copies(id, d);
+      fields_[id] |= static_cast<uint32_t>(copies(id, d)) << shifts[d];
+    }
     counts_[id] = static_cast<uint8_t>(count);
   }
 }
@@ -33,13 +46,6 @@ int NumberMultiset::rank_of_number(uint32_t id) const {
   int rank = static_cast<int>(weights_.size()) - 1;
   while (weights_[rank] > id) --rank;
   return rank;
-}
-
-bool NumberMultiset::within(uint32_t small, uint32_t large) const {
-  for (int rank = 0; rank < distinct(); ++rank) {
-    if (copies(small, rank) > copies(large, rank)) return false;
-  }
-  return true;
 }
 
 uint64_t NumberMultiset::order_key(const std::vector<int64_t>& par) const {

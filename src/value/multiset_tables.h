@@ -26,7 +26,9 @@ class NumberMultiset {
   /// Copies of the value of the given rank in id.
   int copies(uint32_t id, int rank) const { return (id / weights_[rank]) % radix_[rank]; }
   /// Whether small is a sub-multiset of large.
-  bool within(uint32_t small, uint32_t large) const;
+  bool within(uint32_t small, uint32_t large) const {
+    return (((fields_[large] | guards_) - fields_[small]) & guards_) == guards_;
+  }
   uint32_t whole() const { return whole_; }
   uint32_t ids() const { return whole_ + 1; }
   int count(uint32_t id) const { return counts_[id]; }
@@ -65,6 +67,12 @@ class NumberMultiset {
   std::vector<uint32_t> radix_;    ///< copies of each value, plus one
   uint32_t whole_;
   std::vector<uint8_t> counts_;  ///< numbers in each id
+  /// Each id's digits again, in bit fields with a guard bit above each, so
+  /// that one subtraction compares them all: a digit of small above
+  /// large's borrows its field's guard, and no borrow goes further
+  /// (kDigitFieldBits, bit_layouts.h).
+  std::vector<uint32_t> fields_;
+  uint32_t guards_ = 0;
 };
 
 class MultisetTables {

@@ -117,6 +117,41 @@ TEST(NumberMultiset, SplitsAreEveryPartAndItsRestOnceInOrder) {
   }
 }
 
+// Every pair of sub-multisets: one is within the other exactly where none
+// of its digits is larger, also at the widest digits, sixteen copies of
+// one value and sixteen distinct values.
+TEST(NumberMultiset, WithinComparesEveryDigit) {
+  std::vector<std::vector<int64_t>> multisets = kMultisets;
+  multisets.push_back(std::vector<int64_t>(kMaxNumbers, 9));
+  multisets.push_back({1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 4, 5, 6, 7, 8});
+  for (const std::vector<int64_t>& nums : multisets) {
+    NumberMultiset numbers(nums);
+    Digits digits(nums);
+    std::vector<std::vector<int>> subs;
+    digits.for_each_within(digits.copies, [&](const std::vector<int>& sub) { subs.push_back(sub); });
+    for (const std::vector<int>& small : subs) {
+      for (const std::vector<int>& large : subs) {
+        bool within = true;
+        for (size_t d = 0; d < small.size(); ++d) within = within && small[d] <= large[d];
+        ASSERT_EQ(numbers.within(digits.id(small), digits.id(large)), within)
+            << "ids " << digits.id(small) << " and " << digits.id(large);
+      }
+    }
+  }
+  // Sixteen distinct values, one digit apart, at the top and the bottom.
+  std::vector<int64_t> distinct(kMaxNumbers);
+  for (int i = 0; i < kMaxNumbers; ++i) distinct[i] = i;
+  NumberMultiset numbers(distinct);
+  uint32_t whole = numbers.whole();
+  for (int rank = 0; rank < kMaxNumbers; ++rank) {
+    uint32_t one = numbers.id_of_rank(rank);
+    EXPECT_TRUE(numbers.within(one, whole));
+    EXPECT_FALSE(numbers.within(whole, whole - one));
+    EXPECT_FALSE(numbers.within(one, whole - one));
+    EXPECT_TRUE(numbers.within(0, one));
+  }
+}
+
 // Every distinct order, as the -r scan takes them (next_permutation over
 // the sorted numbers): its key packs the ranks of its values, the first
 // most significant; keys rise with the scan, and each key gives its order
