@@ -1,0 +1,106 @@
+// Times the query of every order at once for -r inputs of ten distinct
+// numbers, whose whole runs take too long to time often, from a sample of
+// its root pieces (a split, an operator and a run of fixed values) on one
+// thread. The pieces of one operator and one count of numbers on the left
+// cost alike and others not at all, so each such kind is sampled apart,
+// one piece in every `stride`, and its time scaled to its count of pieces.
+// Prints the tables' build, the sample's time, the whole query guessed
+// from it, and the kind of piece that costs the most.
+//
+//   build/test/pelloran_order_windows_bench [stride]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "search/search_choice.h"
+#include "value/multiset_growth.h"
+#include "value/multiset_parts.h"
+#include "value/query.h"
+
+namespace {
+
+struct Input {
+  const char* label;
+  std::vector<int64_t> nums;
+  double answer;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct CountingSink final : FormulaSink {
+  void put(PartFormula, double) override {}
+  bool reads_exact() const override { return false; }
+};
+
+// The pieces of one kind: how many, how many were timed, and their time.
+struct Kind {
+  size_t pieces = 0;
+  size_t sampled = 0;
+  double seconds = 0;
+  double whole() const { return seconds * static_cast<double>(pieces) / sampled; }
+};
+
+const char kSigns[] = "+-x/";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  size_t stride = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 61;
+  const std::vector<Input> inputs = {
+      {"1..10 = 123456789", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 123456789},
+      {"two-digit ten = 123456789", {37, 82, 15, 64, 23, 91, 48, 7, 56, 29}, 123456789},
+      {"six-digit ten = 123456789",
+       {941786, 776654, 989152, 485168, 361341, 205818, 777380, 722021, 587318, 655597},
+       123456789},
+  };
+  SearchChoice choice;
+  std::printf("%-26s %9s %5s %8s %8s %9s %10s  %s\n", "input", "tables s", "size", "pieces",
+              "sampled", "sample s", "query ~ s", "costliest kind (left numbers, operator): ~ s");
+  for (const Input& input : inputs) {
+    NumberMultiset numbers(input.nums);
+    MultisetTables tables(numbers);
+    Clock::time_point start = Clock::now();
+    if (!grow_every_order_tables(&tables, choice.value.tables, 2)) {
+      std::printf("%-26s tables pass their budgets\n", input.label);
+      continue;
+    }
+    double build = seconds_since(start);
+    MultisetParts parts{tables};
+    Query<MultisetParts> query(parts);
+    uint32_t whole = numbers.whole();
+    std::vector<RootPiece> pieces = query.pieces(whole, 16, OrderPrefix{});
+    CountingSink sink;
+    std::map<std::pair<int, int>, Kind> kinds;
+    double sample = 0;
+    size_t sampled = 0;
+    for (const RootPiece& piece : pieces) {
+      Kind& kind = kinds[{parts.count(piece.left_part), piece.op}];
+      if (kind.pieces++ % stride != 0) continue;
+      start = Clock::now();
+      query.find_split(whole, piece, {input.answer, input.answer}, sink);
+      double took = seconds_since(start);
+      kind.seconds += took;
+      ++kind.sampled;
+      sample += took;
+      ++sampled;
+    }
+    double guess = 0;
+    std::pair<int, int> costliest = kinds.begin()->first;
+    for (const auto& [key, kind] : kinds) {
+      guess += kind.whole();
+      if (kind.whole() > kinds[costliest].whole()) costliest = key;
+    }
+    std::printf("%-26s %9.2f %5d %8zu %8zu %9.2f %10.0f  (%d, %c): %.0f\n", input.label, build,
+                tables.longest(), pieces.size(), sampled, sample, guess, costliest.first,
+                kSigns[costliest.second], kinds[costliest].whole());
+    std::fflush(stdout);
+  }
+  return 0;
+}
