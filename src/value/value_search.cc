@@ -122,8 +122,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   // Under a limit on the address space, what it leaves bounds the window,
   // down to the first windows' size.
   full_window = std::min(
-      full_window, std::max(items_within_address_space(full_window, sizeof(FoundFormula)),
-                            kFirstWindow));
+      full_window,
+      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow));
   uint64_t window = std::min(full_window, kFirstWindow);
   size_t share = std::max<uint64_t>(2, window / threads);
   // Room for a full share, so that a list is not copied as it grows:
