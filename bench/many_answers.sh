@@ -2,7 +2,7 @@
 # Whole runs with answers by the million, searched by value in windows:
 # wall time, peak memory, answer lines and the time to the first answer
 # line of each program given (default: the release build), output to a
-# pipe. The first two inputs run side by side; the others take hours
+# pipe. The first three inputs run side by side; the others take hours
 # without the windows, so they run with the first program alone.
 #
 #   bench/many_answers.sh [program ...]
@@ -51,6 +51,7 @@ for p in "${programs[@]}"; do printf ' | %-62s' "$p"; done
 printf '\n'
 table "" "$(seq -s ' ' 1 12) 100" "${programs[@]}"
 table "-r" "$(seq -s ' ' 1 9) 2027" "${programs[@]}"
+table "200000" "$(seq -s ' ' 1 14) 100" "${programs[@]}"
 table "-c" "$fourteen" "${programs[0]}"
 table "-c 5000" "$fourteen" "${programs[0]}"
 table "" "$(seq -s ' ' 1 13) 100" "${programs[0]}"

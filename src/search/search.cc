@@ -262,6 +262,9 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
     std::optional<uint64_t> resume = tasks.resume_code();
     if (!resume) return Ended::kDone;
     from_code = *resume;
+    // Its budget is spent: the value search takes this order and every
+    // later one, and the memory the exhaustive search holds is its own.
+    exhaustive_.reset();
   }
   return finish_by_value(par, serial, from_code);
 }
