@@ -99,6 +99,11 @@ constexpr uint64_t kFirstWindowsGrowth = 16;
 using Clock = std::chrono::steady_clock;
 constexpr auto kFirstWindowsTime = std::chrono::milliseconds(50);
 
+// a times b, or UINT64_MAX where that overflows.
+uint64_t saturating_product(uint64_t a, uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
 // The formula after the last of a window.
 FoundFormula after(FoundFormula last) {
   if (last.ope_index == UINT64_MAX) return {last.row_code + 1, 0};
@@ -186,7 +191,7 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       uint64_t most_growth = window < full_window ? kFirstWindowsGrowth : 1024;
       uint64_t grow =
           std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, most_growth);
-      width = width > UINT64_MAX / grow ? UINT64_MAX : width * grow;
+      width = saturating_product(width, grow);
     }
     if (window < full_window && (kept > 0 || Clock::now() - window_began > kFirstWindowsTime)) {
       // Lines are out, or the windows stopped being quick: the windows are
@@ -199,8 +204,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       window = full_window;
       share = std::max<uint64_t>(2, window / threads);
       bool rich = kept > spanned;
-      uint64_t grow = std::max<uint64_t>(2, window / 2 / std::max<size_t>(kept, 1));
-      width = !rich || spanned > UINT64_MAX / grow ? UINT64_MAX : spanned * grow;
+      width =
+          rich ? saturating_product(spanned, std::max<uint64_t>(2, window / 2 / kept)) : UINT64_MAX;
     }
     first = after(last);
   }

@@ -274,8 +274,6 @@ TEST(ValueSearch, ElevenNumbersInEveryOrderAgainstExhaustive) {
   EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), expected);
 }
 
-}  // namespace
-
 // Answers so rich that the first small window finds more formulas than it
 // spans row codes: the full windows after it reach only as far as they
 // would fill, and every line still comes once, in order.
@@ -289,3 +287,5 @@ TEST(ValueSearch, RichAnswersInWindowsAsTheExhaustiveSearch) {
               fast_run_lines(nums, 0, false, false, limit, {}, exhaustive()));
   }
 }
+
+}  // namespace
