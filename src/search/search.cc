@@ -59,6 +59,13 @@ double exhaustive_roots(const std::vector<int64_t>& nums) {
   return exhaustive_groupings(nums, true) * static_cast<double>(operator_rows(n));
 }
 
+// The share of a budget, at least one.
+uint64_t share_of_budget(uint64_t budget, double share) {
+  double part = static_cast<double>(budget) * std::clamp(share, 0.0, 1.0);
+  // 2^63: every double below it converts.
+  return part < 0x1p63 ? std::max<uint64_t>(1, static_cast<uint64_t>(part)) : budget;
+}
+
 // One search of a request: the choice between the ways, and the hand-offs
 // between them.
 class Search {
@@ -152,9 +159,10 @@ bool Search::every_order_at_once() {
 
 // The orders from par on, all at once; their formulas go out order by
 // order through the answer sequence. When the tables do not fit, the
-// exhaustive search takes every order from par on; when the formulas are
-// too many to hold, so it does where its scan is short enough, and else
-// the orders go in windows, each as many as the budget holds.
+// exhaustive search takes every order from par on; when a window's
+// formulas are too many, so it does from that window on where its scan is
+// short enough, and else the orders go in windows, each as many as the
+// budget holds.
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
@@ -168,6 +176,9 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
   // Under a limit on the address space, what it leaves bounds a window.
   uint64_t formula_budget =
       items_within_address_space(choice.value.formula_budget_every_order, sizeof(OrderedFormula));
+  bool exhaustive_is_short =
+      choice.path == Path::kByCost &&
+      exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots;
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, Arrangement{par, serial_});
   double answer = thread.judge->answer();
@@ -187,17 +198,21 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       if (!exhaustive().search(&tasks)) return;
       continue;
     }
+    // Where the exhaustive search is short, a window whose formulas, as
+    // many in every order, would pass the budget gives way to it at once:
+    // answers that many cost more to write than to scan for.
+    uint64_t window_budget = exhaustive_is_short
+                                 ? share_of_budget(formula_budget, share_of_window(numbers, window))
+                                 : formula_budget;
     double begun = context_.progress->share();
     std::optional<std::vector<OrderedFormula>> found =
-        find_every_order(*tables, answer, window, products_stay_exact, formula_budget,
+        find_every_order(*tables, answer, window, products_stay_exact, window_budget,
                          choice.threads, [this, begun, through](double pieces) {
                            context_.progress->reach(begun + (through - begun) * pieces);
                          });
-    if (!found && window.prefix.length == 0 && choice.path == Path::kByCost &&
-        exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots) {
-      // A window of no prefix holds every order from its first on.
+    if (!found && exhaustive_is_short) {
       tables.reset();
-      exhaustive_from(numbers.arrangement_of(window.from));
+      exhaustive_from(numbers.arrangement_of(first_order(numbers, window)));
       return;
     }
     if (!found) {

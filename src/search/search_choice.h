@@ -25,11 +25,12 @@ struct SearchChoice {
   /// fit their budgets (the value search's); below it the exhaustive
   /// search, which writes as it goes, is as fast.
   double every_order_from_roots = 1e10;
-  /// By cost, when the formulas of every order pass the value search's
-  /// budget, the exhaustive search takes every order if it would scan fewer
-  /// root values than this (eight numbers: about a minute), since answers
-  /// that many cost about as much to write as to scan for; past it the
-  /// orders are searched by value in windows.
+  /// By cost, when the formulas of a window of orders pass its share of the
+  /// value search's budget, the exhaustive search takes every order from
+  /// that window on if it would scan fewer root values than this (eight
+  /// numbers: about a minute), since answers that many cost about as much
+  /// to write as to scan for; past it the orders are searched by value in
+  /// windows.
   double every_order_windows_from_roots = 1e12;
   /// By cost, under a count limit, the exhaustive search goes first, since
   /// the first groupings often reach the limit at once; after this many

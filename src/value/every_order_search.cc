@@ -47,7 +47,7 @@ std::optional<std::vector<OrderedFormula>> find_every_order(
     bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
   const NumberMultiset& numbers = tables.numbers();
   int n = numbers.size();
-  uint64_t first = std::max(window.from, window_end(numbers, window.prefix, false));
+  uint64_t first = first_order(numbers, window);
   uint64_t last = window_end(numbers, window.prefix, true);
   // Room for the whole budget in every list, so that no list is copied as
   // it grows: address space only, until filled, unless a limit counts it.

@@ -14,6 +14,33 @@ uint32_t id_of_prefix(const NumberMultiset& numbers, OrderPrefix prefix) {
   return id;
 }
 
+std::vector<int> copies_of_each(const NumberMultiset& numbers) {
+  std::vector<int> copies(numbers.distinct());
+  for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
+  return copies;
+}
+
+double orders_of(const NumberMultiset& numbers) { return distinct_orders(copies_of_each(numbers)); }
+
+// The orders of the numbers that come before the order with the key: at
+// each place, those with a smaller rank there.
+double orders_before(const NumberMultiset& numbers, uint64_t key) {
+  std::vector<int> copies = copies_of_each(numbers);
+  OrderPrefix order{key, numbers.size()};
+  double before = 0;
+  for (int i = 0; i < numbers.size(); ++i) {
+    int rank = order.rank(i);
+    for (int smaller = 0; smaller < rank; ++smaller) {
+      if (copies[smaller] == 0) continue;
+      --copies[smaller];
+      before += distinct_orders(copies);
+      ++copies[smaller];
+    }
+    --copies[rank];
+  }
+  return before;
+}
+
 }  // namespace
 
 std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t from, int depth) {
@@ -28,23 +55,12 @@ std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t f
 }
 
 double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
-  std::vector<int> copies(numbers.distinct());
-  for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
-  double all = distinct_orders(copies);
-  OrderPrefix order{key, numbers.size()};
-  // Orders before it: at each place, those with a smaller rank there.
-  double before = 0;
-  for (int i = 0; i < numbers.size(); ++i) {
-    int rank = order.rank(i);
-    for (int smaller = 0; smaller < rank; ++smaller) {
-      if (copies[smaller] == 0) continue;
-      --copies[smaller];
-      before += distinct_orders(copies);
-      ++copies[smaller];
-    }
-    --copies[rank];
-  }
-  return (before + 1) / all;
+  return (orders_before(numbers, key) + 1) / orders_of(numbers);
+}
+
+double share_of_window(const NumberMultiset& numbers, const OrderWindow& window) {
+  double last = orders_before(numbers, window_end(numbers, window.prefix, true));
+  return (last + 1 - orders_before(numbers, first_order(numbers, window))) / orders_of(numbers);
 }
 
 uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last) {
@@ -55,6 +71,10 @@ uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last
     for (int copy = 0; copy < numbers.copies(rest, rank); ++copy) order = order.then(rank);
   }
   return order.key;
+}
+
+uint64_t first_order(const NumberMultiset& numbers, const OrderWindow& window) {
+  return std::max(window.from, window_end(numbers, window.prefix, false));
 }
 
 std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window) {

@@ -32,7 +32,14 @@ std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t f
 /// up to it has gone.
 double share_of_orders_through(const NumberMultiset& numbers, uint64_t key);
 
+/// The share of every order of the numbers that the window covers.
+double share_of_window(const NumberMultiset& numbers, const OrderWindow& window);
+
 /// The key of the window's first order (the prefix, then the rest of the
 /// numbers ascending), or of its last (the rest descending); the first
 /// ignores `from`.
 uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last);
+
+/// The key of the first order the window covers: `from`, or its prefix's
+/// first order if that comes later.
+uint64_t first_order(const NumberMultiset& numbers, const OrderWindow& window);

@@ -127,8 +127,9 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const uint64_t kOrder = uint64_t{4096} * 132;
   for (uint64_t exhaustive_budget :
        {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
-    // A budget of 20 formulas sends the rest to the exhaustive search, or
-    // with windows from 0 root values, into windows.
+    // A budget of 20 formulas sends the rest to the exhaustive search,
+    // from the order after the first window written, whose formulas
+    // foretell more; with windows from 0 root values, into windows.
     for (double windows_from : {0.0, 1e12}) {
       for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
         by_cost.exhaustive_budget = exhaustive_budget;

@@ -52,3 +52,32 @@ TEST(OrderWindow, ShareOfOrdersIsThePlaceOfTheOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window's share is the count of the orders it holds, from its `from` on
+// and beginning with its prefix, among every order.
+TEST(OrderWindow, ShareOfWindowCountsItsOrders) {
+  std::vector<int64_t> nums = {3, 1, 3, 2, 1};
+  NumberMultiset numbers(nums);
+  std::sort(nums.begin(), nums.end());
+  std::vector<uint64_t> keys;
+  do {
+    keys.push_back(numbers.order_key(nums));
+  } while (std::next_permutation(nums.begin(), nums.end()));
+  for (uint64_t from : {keys[0], keys[7], keys[18], keys.back()}) {
+    std::vector<OrderWindow> windows = {{{}, from}};
+    for (const OrderWindow& first : split_window(numbers, {{}, from})) {
+      windows.push_back(first);
+      for (const OrderWindow& second : split_window(numbers, first)) windows.push_back(second);
+    }
+    for (const OrderWindow& window : windows) {
+      double held = 0;
+      for (uint64_t key : keys) held += key >= from && window.prefix.begins(key, numbers.size());
+      EXPECT_DOUBLE_EQ(share_of_window(numbers, window), held / static_cast<double>(keys.size()))
+          << "prefix of " << window.prefix.length << ", from " << from;
+    }
+  }
+}
+
+}  // namespace
