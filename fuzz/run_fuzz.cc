@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/console.h"
+#include "app/run.h"
 #include "core/integer.h"
 #include "reference_search.h"
-#include "app/run.h"
 #include "search/search.h"
 
 namespace {
@@ -75,9 +75,8 @@ std::string reference_lines(const Search& s) {
 // Threads, with the found formulas judged one a task, so that the order in
 // which threads finish is tried too; budget cuts the search into windows
 // of that many formulas.
-std::string value_search_lines(const Search& s, SearchChoice::Path path, int longest, int threads,
-                               uint64_t budget = uint64_t{1} << 22) {
-  std::string lines;
+SearchChoice value_choice(SearchChoice::Path path, int longest, int threads,
+                          uint64_t budget = uint64_t{1} << 22) {
   SearchChoice choice;
   choice.path = path;
   choice.value.tables.longest = longest;
@@ -85,6 +84,11 @@ std::string value_search_lines(const Search& s, SearchChoice::Path path, int lon
   choice.value.window_formulas = budget;
   choice.threads = threads;
   choice.found_per_task = 1;
+  return choice;
+}
+
+std::string search_lines(const Search& s, const SearchChoice& choice) {
+  std::string lines;
   search({s.nums, s.rand_flag, s.ans, s.com_flag, s.max_count, choice},
          [&lines](std::string_view text) {
            lines += text;
@@ -151,11 +155,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int longest = data[1] % 6;
     int threads = 1 + data[1] / 6 % 3;
     uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
-    check(value_search_lines(search, SearchChoice::Path::kValue, longest, threads, budget) ==
-          expected);
+    check(search_lines(search, value_choice(SearchChoice::Path::kValue, longest, threads,
+                                            budget)) == expected);
     if (search.rand_flag) {
-      check(value_search_lines(search, SearchChoice::Path::kEveryOrder, longest, threads, budget) ==
-            expected);
+      check(search_lines(search, value_choice(SearchChoice::Path::kEveryOrder, longest, threads,
+                                              budget)) == expected);
+      // By cost, every order at once from the first order (or, under a
+      // count limit, after a few groupings of the exhaustive search), giving
+      // way to the exhaustive search when a window's formulas pass its
+      // share of the budget.
+      SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
+      by_cost.every_order_from_roots = 0;
+      by_cost.exhaustive_budget = 1 + uint64_t{data[1]} % 3 * 4096;
+      check(search_lines(search, by_cost) == expected);
     }
   }
   return 0;
