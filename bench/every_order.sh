@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole runs with -r: every order at once by value (eight to ten numbers),
 # each order by value (eleven and twelve numbers with few distinct orders),
-# and the exhaustive search where it is as fast (six and seven numbers).
+# and the exhaustive search where it is as fast (six and seven numbers) or
+# where answers are so many that writing them costs as much as scanning
+# for them (eight numbers with the answer 36).
 # Wall time and peak memory of each program given (default: the release
 # build), side by side, output to /dev/null. The last inputs take hours
 # without the search of every order, so they run with the first program
@@ -24,6 +26,8 @@ inputs=(
   "1 1 1 1 1 1 1 1 1 1 5 123456"
   "1 1 1 1 1 1 1 1 1 1 1 5 123456"
   "1 1 1 1 1 1 1 1 1 1 5 16"
+  "1 1 2 2 3 3 4 5 36"
+  "1 2 3 4 5 6 7 8 36"
 )
 time_runs 34
 
