@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 
 #include "core/bit_layouts.h"
@@ -38,12 +39,18 @@ void SpanTables::grow(bool derived, int threads) {
   for (int lo = 0; lo < spans; ++lo) most = std::max(most, span_candidates(lo, count));
   int used = std::min(std::max(threads, 1), spans);
   used = reserve_buffers(&buffers_, used, most, derived, bytes());
+  // The largest first, so that the threads finish together.
+  std::vector<int> by_size(spans);
+  std::iota(by_size.begin(), by_size.end(), 0);
+  std::stable_sort(by_size.begin(), by_size.end(), [&](int a, int b) {
+    return span_candidates(a, count) > span_candidates(b, count);
+  });
   // Built apart and added after, since the spans read shorter tables of
   // the same lists.
   std::vector<ValueTable> built(spans);
-  parallel_for(used, spans, [&](uint64_t lo, int worker) {
-    int first = static_cast<int>(lo);
-    built[lo] = build(first, count, derived, &buffers_[worker]);
+  parallel_for(used, spans, [&](uint64_t k, int worker) {
+    int lo = by_size[k];
+    built[lo] = build(lo, count, derived, &buffers_[worker]);
   });
   for (int lo = 0; lo < spans; ++lo) tables_[lo].push_back(std::move(built[lo]));
   longest_ = count;
