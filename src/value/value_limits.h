@@ -33,7 +33,9 @@ struct ValueLimits {
   uint64_t window_formulas = uint64_t{1} << 24;
   uint64_t window_and_tables_bytes = uint64_t{768} << 20;
   /// The most formulas the search of every order at once may hold: past
-  /// it, the orders go in windows, or with eight numbers the exhaustive
-  /// search takes them all.
+  /// it, the orders go in windows; where the exhaustive search is short
+  /// (eight numbers), a window may hold its share of it, the share of
+  /// every order it covers, and past that the exhaustive search takes
+  /// every order from that window on.
   uint64_t formula_budget_every_order = uint64_t{1} << 22;
 };

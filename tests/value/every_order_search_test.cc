@@ -127,9 +127,8 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const uint64_t kOrder = uint64_t{4096} * 132;
   for (uint64_t exhaustive_budget :
        {uint64_t{1}, uint64_t{4096} * 50, kOrder, kOrder * 3 + 4096 * 7}) {
-    // A budget of 20 formulas sends the rest to the exhaustive search,
-    // from the order after the first window written, whose formulas
-    // foretell more; with windows from 0 root values, into windows.
+    // A budget of 20 formulas sends the rest to the exhaustive search; with
+    // windows from 0 root values, into windows.
     for (double windows_from : {0.0, 1e12}) {
       for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{20}}) {
         by_cost.exhaustive_budget = exhaustive_budget;
@@ -142,6 +141,36 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
           EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
         }
       }
+    }
+  }
+}
+
+// By cost where the exhaustive search is short: each window holds its
+// share of the formula budget, and one that passes it gives way to the
+// exhaustive search from its first order, at once or after the windows
+// before it are written.
+TEST(EveryOrderSearch, WindowsPastTheirShareGiveWayAsTheExhaustiveSearch) {
+  struct GiveWayCase {
+    Numbers nums;
+    int64_t ans;
+  };
+  const GiveWayCase cases[] = {
+      // Orders that begin with 1 (a window that a budget of 200 holds and
+      // writes), then the rest (which passes its share).
+      {{1, 1, 1, 1, 1, 2, 3}, 30},
+      {{3, 2, 2, 2, 2, 2, 1}, 1},
+  };
+  for (const GiveWayCase& c : cases) {
+    SearchChoice exhaustive;
+    exhaustive.path = SearchChoice::Path::kExhaustive;
+    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, {}, exhaustive);
+    ASSERT_GT(all.size(), 50u);
+    SearchChoice by_cost;
+    by_cost.every_order_from_roots = 0;
+    for (uint64_t formulas : {1, 10, 30, 60, 100, 150, 200, 300, 500, 1000}) {
+      SCOPED_TRACE(testing::Message() << "answer " << c.ans << ", budget " << formulas);
+      by_cost.value.formula_budget_every_order = formulas;
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, -1, {}, by_cost), all);
     }
   }
 }
