@@ -14,6 +14,17 @@ OrderPrefix prefix_of(std::initializer_list<int> ranks) {
   return prefix;
 }
 
+// The key of every order of the numbers, in the order the -r scan steps
+// through them.
+std::vector<uint64_t> every_order_key(const NumberMultiset& numbers, std::vector<int64_t> nums) {
+  std::sort(nums.begin(), nums.end());
+  std::vector<uint64_t> keys;
+  do {
+    keys.push_back(numbers.order_key(nums));
+  } while (std::next_permutation(nums.begin(), nums.end()));
+  return keys;
+}
+
 TEST(OrderWindow, SplitWindowsCoverEachOrderOnceInOrder) {
   NumberMultiset numbers({3, 1, 3, 2});
   // From the order 1 3 2 3 on: windows by first number 1, 2, 3.
@@ -39,11 +50,7 @@ TEST(OrderWindow, ShareOfOrdersIsThePlaceOfTheOrder) {
   for (std::vector<int64_t> nums : std::vector<std::vector<int64_t>>{
            {1, 2, 3, 4}, {3, 1, 3, 2, 1}, {5, 5, 5}, {-2, 0, 7, 7, 7, 9}}) {
     NumberMultiset numbers(nums);
-    std::sort(nums.begin(), nums.end());
-    std::vector<uint64_t> keys;
-    do {
-      keys.push_back(numbers.order_key(nums));
-    } while (std::next_permutation(nums.begin(), nums.end()));
+    std::vector<uint64_t> keys = every_order_key(numbers, nums);
     for (size_t i = 0; i < keys.size(); ++i) {
       EXPECT_DOUBLE_EQ(share_of_orders_through(numbers, keys[i]),
                        static_cast<double>(i + 1) / static_cast<double>(keys.size()));
@@ -60,11 +67,7 @@ namespace {
 TEST(OrderWindow, ShareOfWindowCountsItsOrders) {
   std::vector<int64_t> nums = {3, 1, 3, 2, 1};
   NumberMultiset numbers(nums);
-  std::sort(nums.begin(), nums.end());
-  std::vector<uint64_t> keys;
-  do {
-    keys.push_back(numbers.order_key(nums));
-  } while (std::next_permutation(nums.begin(), nums.end()));
+  std::vector<uint64_t> keys = every_order_key(numbers, nums);
   for (uint64_t from : {keys[0], keys[7], keys[18], keys.back()}) {
     std::vector<OrderWindow> windows = {{{}, from}};
     for (const OrderWindow& first : split_window(numbers, {{}, from})) {
