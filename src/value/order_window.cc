@@ -20,7 +20,10 @@ std::vector<int> copies_of_each(const NumberMultiset& numbers) {
   return copies;
 }
 
-double orders_of(const NumberMultiset& numbers) { return distinct_orders(copies_of_each(numbers)); }
+// The distinct orders of all the numbers.
+double every_order_count(const NumberMultiset& numbers) {
+  return distinct_orders(copies_of_each(numbers));
+}
 
 // The orders of the numbers that come before the order with the key: at
 // each place, those with a smaller rank there.
@@ -55,12 +58,13 @@ std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t f
 }
 
 double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
-  return (orders_before(numbers, key) + 1) / orders_of(numbers);
+  return (orders_before(numbers, key) + 1) / every_order_count(numbers);
 }
 
 double share_of_window(const NumberMultiset& numbers, const OrderWindow& window) {
   double last = orders_before(numbers, window_end(numbers, window.prefix, true));
-  return (last + 1 - orders_before(numbers, first_order(numbers, window))) / orders_of(numbers);
+  return (last + 1 - orders_before(numbers, first_order(numbers, window))) /
+         every_order_count(numbers);
 }
 
 uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last) {

@@ -35,16 +35,19 @@ uint64_t SpanTables::candidates(int count) const {
 void SpanTables::grow(bool derived, int threads) {
   int count = longest_ + 1;
   int spans = n_ - count + 1;
+  std::vector<uint64_t> candidates(spans);
   uint64_t most = 0;
-  for (int lo = 0; lo < spans; ++lo) most = std::max(most, span_candidates(lo, count));
+  for (int lo = 0; lo < spans; ++lo) {
+    candidates[lo] = span_candidates(lo, count);
+    most = std::max(most, candidates[lo]);
+  }
   int used = std::min(std::max(threads, 1), spans);
   used = reserve_buffers(&buffers_, used, most, derived, bytes());
   // The largest first, so that the threads finish together.
   std::vector<int> by_size(spans);
   std::iota(by_size.begin(), by_size.end(), 0);
-  std::stable_sort(by_size.begin(), by_size.end(), [&](int a, int b) {
-    return span_candidates(a, count) > span_candidates(b, count);
-  });
+  std::stable_sort(by_size.begin(), by_size.end(),
+                   [&](int a, int b) { return candidates[a] > candidates[b]; });
   // Built apart and added after, since the spans read shorter tables of
   // the same lists.
   std::vector<ValueTable> built(spans);
