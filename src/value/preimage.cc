@@ -239,14 +239,19 @@ EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others
   return runs;
 }
 
-IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
-                           double lo, double hi, SearchHints* hints) {
+namespace {
+
+// preimage_among for one operator and side, so that the searches' loops
+// hold the step alone: these searches are the value search's inner loop.
+template <Operator kOp, Varying kSide>
+IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, double hi,
+                              SearchHints* hints) {
   IndexRanges out;
-  auto step = [op, side, x](double y) { return plain_step(op, side, x, y); };
-  bool up = increasing(op, side, x);
-  if (op != kDiv) {
+  auto step = [x](double y) { return plain_step(kOp, kSide, x, y); };
+  bool up = increasing(kOp, kSide, x);
+  if constexpr (kOp != kDiv) {
     add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
-  } else if (side == Varying::kRight) {
+  } else if constexpr (kSide == Varying::kRight) {
     add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &hints->at[0], &out);
     add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &hints->at[1],
                     &out);
@@ -254,6 +259,31 @@ IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side
     add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
   }
   return out;
+}
+
+template <Operator kOp>
+IndexRanges preimage_among_of(const SortedValues& values, Varying side, double x, double lo,
+                              double hi, SearchHints* hints) {
+  return side == Varying::kRight
+             ? preimage_among_of<kOp, Varying::kRight>(values, x, lo, hi, hints)
+             : preimage_among_of<kOp, Varying::kLeft>(values, x, lo, hi, hints);
+}
+
+}  // namespace
+
+IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
+                           double lo, double hi, SearchHints* hints) {
+  switch (op) {
+    case kAdd:
+      return preimage_among_of<kAdd>(values, side, x, lo, hi, hints);
+    case kSub:
+      return preimage_among_of<kSub>(values, side, x, lo, hi, hints);
+    case kMul:
+      return preimage_among_of<kMul>(values, side, x, lo, hi, hints);
+    case kDiv:
+      break;
+  }
+  return preimage_among_of<kDiv>(values, side, x, lo, hi, hints);
 }
 
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
