@@ -264,9 +264,8 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
 template <Operator kOp>
 IndexRanges preimage_among_of(const SortedValues& values, Varying side, double x, double lo,
                               double hi, SearchHints* hints) {
-  return side == Varying::kRight
-             ? preimage_among_of<kOp, Varying::kRight>(values, x, lo, hi, hints)
-             : preimage_among_of<kOp, Varying::kLeft>(values, x, lo, hi, hints);
+  return side == Varying::kRight ? preimage_among_of<kOp, Varying::kRight>(values, x, lo, hi, hints)
+                                 : preimage_among_of<kOp, Varying::kLeft>(values, x, lo, hi, hints);
 }
 
 }  // namespace
