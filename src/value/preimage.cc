@@ -187,33 +187,34 @@ EntrySpan where_holds(EntrySpan span, Pred pred) {
 // direction is the same for every y. The step's extremes over the other
 // span are at its ends; each, as the fixed entry varies, is monotone in x
 // too, so the entries that reach the range are one run of the span.
+template <Operator kOp, Varying kSide>
 EntrySpan reaching_span(const double* x, EntrySpan fixed, const double* y, EntrySpan others,
-                        Operator op, Varying side, double lo, double hi) {
-  bool up = increasing(op, side, x[fixed.first]);
+                        double lo, double hi) {
+  bool up = increasing(kOp, kSide, x[fixed.first]);
   double y_high = y[up ? others.end - 1 : others.first];
   double y_low = y[up ? others.first : others.end - 1];
   EntrySpan above =
-      where_holds(fixed, [&](uint64_t i) { return plain_step(op, side, x[i], y_high) >= lo; });
+      where_holds(fixed, [&](uint64_t i) { return plain_step(kOp, kSide, x[i], y_high) >= lo; });
   if (above.empty()) return above;
   EntrySpan below =
-      where_holds(above, [&](uint64_t i) { return plain_step(op, side, x[i], y_low) <= hi; });
+      where_holds(above, [&](uint64_t i) { return plain_step(kOp, kSide, x[i], y_low) <= hi; });
   return below;
 }
 
-}  // namespace
-
-EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others, Operator op,
-                           Varying side, double lo, double hi) {
+// reaching_entries for one operator and side, as preimage_among is made.
+template <Operator kOp, Varying kSide>
+EntryRuns reaching_entries_of(const SortedValues& fixed, const SortedValues& others, double lo,
+                              double hi) {
   // The other values' spans as preimage_among searches them, and the fixed
   // values' spans by sign, along each of which the step's direction in y
   // stays the same.
   EntrySpan whole{0, others.size};
   EntrySpan other_spans[2] = {whole, {0, 0}};
-  if (op == kDiv && side == Varying::kRight) {
+  if (kOp == kDiv && kSide == Varying::kRight) {
     other_spans[0] = {0, others.zeros_begin};
     other_spans[1] = {others.zeros_end, others.size};
   }
-  bool zero_fixed_divides = op == kDiv && side == Varying::kLeft;
+  bool zero_fixed_divides = kOp == kDiv && kSide == Varying::kLeft;
   EntrySpan fixed_spans[3] = {
       {0, fixed.zeros_begin},
       {fixed.zeros_begin, zero_fixed_divides ? fixed.zeros_begin : fixed.zeros_end},
@@ -224,7 +225,7 @@ EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others
     EntrySpan reach{f.end, f.end};
     for (EntrySpan o : other_spans) {
       if (o.empty()) continue;
-      EntrySpan r = reaching_span(fixed.values, f, others.values, o, op, side, lo, hi);
+      EntrySpan r = reaching_span<kOp, kSide>(fixed.values, f, others.values, o, lo, hi);
       if (r.empty()) continue;
       // The two runs of a divisor's sides both lie in f: their hull holds
       // every entry of either, and a few more that find nothing.
@@ -237,6 +238,30 @@ EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others
     ++runs.count;
   }
   return runs;
+}
+
+template <Operator kOp>
+EntryRuns reaching_entries_of(const SortedValues& fixed, const SortedValues& others, Varying side,
+                              double lo, double hi) {
+  return side == Varying::kRight ? reaching_entries_of<kOp, Varying::kRight>(fixed, others, lo, hi)
+                                 : reaching_entries_of<kOp, Varying::kLeft>(fixed, others, lo, hi);
+}
+
+}  // namespace
+
+EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others, Operator op,
+                           Varying side, double lo, double hi) {
+  switch (op) {
+    case kAdd:
+      return reaching_entries_of<kAdd>(fixed, others, side, lo, hi);
+    case kSub:
+      return reaching_entries_of<kSub>(fixed, others, side, lo, hi);
+    case kMul:
+      return reaching_entries_of<kMul>(fixed, others, side, lo, hi);
+    case kDiv:
+      break;
+  }
+  return reaching_entries_of<kDiv>(fixed, others, side, lo, hi);
 }
 
 namespace {

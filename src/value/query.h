@@ -452,6 +452,13 @@ class Query {
     std::optional<BothWays> both;
     if (mirror) both.emplace(joiner, *mirror);
     FormulaSink& out = both ? static_cast<FormulaSink&>(*both) : joiner;
+    // The varying part's share, for the split and its mirror image at once.
+    auto varying_share = [&] {
+      PartWindow window = shares.varying;
+      if (mirror) window.codes = hull(shares.varying.codes, mirrored.varying.codes);
+      return window;
+    };
+    PartWindow varying_window = varying_share();
     SearchHints hints;
     uint32_t tried = 0;
     for (int run = 0; run < runs.count; ++run) {
@@ -465,6 +472,7 @@ class Query {
           if (mirror)
             any = narrow(&mirrored, mirror_side, joined, fixed_count, varying_count) || any;
           if (!any) return;
+          varying_window = varying_share();
         }
         // Where the window bounds the fixed part's codes, most of its values
         // have no formula in it: those are passed over before their search.
@@ -472,8 +480,6 @@ class Query {
         joiner.start(entry, x);
         if (mirror) mirror->start(entry, x);
         if (passed_over(joiner, shares) && (!mirror || passed_over(*mirror, mirrored))) continue;
-        PartWindow varying_window = shares.varying;
-        if (mirror) varying_window.codes = hull(shares.varying.codes, mirrored.varying.codes);
         if (tabled) {
           IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
           for (int k = 0; k < pre.count; ++k) {
