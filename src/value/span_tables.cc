@@ -35,11 +35,11 @@ uint64_t SpanTables::candidates(int count) const {
 void SpanTables::grow(bool derived, int threads) {
   int count = longest_ + 1;
   int spans = n_ - count + 1;
-  std::vector<uint64_t> candidates(spans);
+  std::vector<uint64_t> sizes(spans);
   uint64_t most = 0;
   for (int lo = 0; lo < spans; ++lo) {
-    candidates[lo] = span_candidates(lo, count);
-    most = std::max(most, candidates[lo]);
+    sizes[lo] = span_candidates(lo, count);
+    most = std::max(most, sizes[lo]);
   }
   int used = std::min(std::max(threads, 1), spans);
   used = reserve_buffers(&buffers_, used, most, derived, bytes());
@@ -47,7 +47,7 @@ void SpanTables::grow(bool derived, int threads) {
   std::vector<int> by_size(spans);
   std::iota(by_size.begin(), by_size.end(), 0);
   std::stable_sort(by_size.begin(), by_size.end(),
-                   [&](int a, int b) { return candidates[a] > candidates[b]; });
+                   [&](int a, int b) { return sizes[a] > sizes[b]; });
   // Built apart and added after, since the spans read shorter tables of
   // the same lists.
   std::vector<ValueTable> built(spans);
