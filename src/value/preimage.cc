@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "core/ordered_key.h"
 
@@ -182,6 +183,28 @@ EntrySpan where_holds(EntrySpan span, Pred pred) {
   return {span.first, first_true(range, span.first, [&](uint64_t i) { return !pred(i); })};
 }
 
+// Calls f with the operator and the side as compile-time constants, so
+// that the searches below are made for each pair apart and their loops
+// hold the step alone: they are the value search's inner loop.
+template <typename F>
+auto with_step(Operator op, Varying side, F f) {
+  auto on_side = [&](auto kOp) {
+    return side == Varying::kRight ? f(kOp, std::integral_constant<Varying, Varying::kRight>{})
+                                   : f(kOp, std::integral_constant<Varying, Varying::kLeft>{});
+  };
+  switch (op) {
+    case kAdd:
+      return on_side(std::integral_constant<Operator, kAdd>{});
+    case kSub:
+      return on_side(std::integral_constant<Operator, kSub>{});
+    case kMul:
+      return on_side(std::integral_constant<Operator, kMul>{});
+    case kDiv:
+      break;
+  }
+  return on_side(std::integral_constant<Operator, kDiv>{});
+}
+
 // The entries of one span of the fixed values, all of one sign, that may
 // reach [lo, hi] with one span of the other values, where the step's
 // direction is the same for every y. The step's extremes over the other
@@ -201,7 +224,7 @@ EntrySpan reaching_span(const double* x, EntrySpan fixed, const double* y, Entry
   return below;
 }
 
-// reaching_entries for one operator and side, as preimage_among is made.
+// reaching_entries for one operator and side (with_step).
 template <Operator kOp, Varying kSide>
 EntryRuns reaching_entries_of(const SortedValues& fixed, const SortedValues& others, double lo,
                               double hi) {
@@ -240,34 +263,18 @@ EntryRuns reaching_entries_of(const SortedValues& fixed, const SortedValues& oth
   return runs;
 }
 
-template <Operator kOp>
-EntryRuns reaching_entries_of(const SortedValues& fixed, const SortedValues& others, Varying side,
-                              double lo, double hi) {
-  return side == Varying::kRight ? reaching_entries_of<kOp, Varying::kRight>(fixed, others, lo, hi)
-                                 : reaching_entries_of<kOp, Varying::kLeft>(fixed, others, lo, hi);
-}
-
 }  // namespace
 
 EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others, Operator op,
                            Varying side, double lo, double hi) {
-  switch (op) {
-    case kAdd:
-      return reaching_entries_of<kAdd>(fixed, others, side, lo, hi);
-    case kSub:
-      return reaching_entries_of<kSub>(fixed, others, side, lo, hi);
-    case kMul:
-      return reaching_entries_of<kMul>(fixed, others, side, lo, hi);
-    case kDiv:
-      break;
-  }
-  return reaching_entries_of<kDiv>(fixed, others, side, lo, hi);
+  return with_step(op, side, [&](auto kOp, auto kSide) {
+    return reaching_entries_of<kOp, kSide>(fixed, others, lo, hi);
+  });
 }
 
 namespace {
 
-// preimage_among for one operator and side, so that the searches' loops
-// hold the step alone: these searches are the value search's inner loop.
+// preimage_among for one operator and side (with_step).
 template <Operator kOp, Varying kSide>
 IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, double hi,
                               SearchHints* hints) {
@@ -286,28 +293,13 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
   return out;
 }
 
-template <Operator kOp>
-IndexRanges preimage_among_of(const SortedValues& values, Varying side, double x, double lo,
-                              double hi, SearchHints* hints) {
-  return side == Varying::kRight ? preimage_among_of<kOp, Varying::kRight>(values, x, lo, hi, hints)
-                                 : preimage_among_of<kOp, Varying::kLeft>(values, x, lo, hi, hints);
-}
-
 }  // namespace
 
 IndexRanges preimage_among(const SortedValues& values, Operator op, Varying side, double x,
                            double lo, double hi, SearchHints* hints) {
-  switch (op) {
-    case kAdd:
-      return preimage_among_of<kAdd>(values, side, x, lo, hi, hints);
-    case kSub:
-      return preimage_among_of<kSub>(values, side, x, lo, hi, hints);
-    case kMul:
-      return preimage_among_of<kMul>(values, side, x, lo, hi, hints);
-    case kDiv:
-      break;
-  }
-  return preimage_among_of<kDiv>(values, side, x, lo, hi, hints);
+  return with_step(op, side, [&](auto kOp, auto kSide) {
+    return preimage_among_of<kOp, kSide>(values, x, lo, hi, hints);
+  });
 }
 
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
