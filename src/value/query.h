@@ -33,6 +33,7 @@
 #include "value/part_formula.h"
 #include "value/part_window.h"
 #include "value/preimage.h"
+#include "value/split_filter.h"
 #include "value/value_table.h"
 
 /// A piece of the root query's work: a split, an operator, and a run of
@@ -66,7 +67,9 @@ class Query {
  public:
   using Part = typename Parts::Part;
 
-  explicit Query(const Parts& parts) : parts_(parts), scratch_(size_t{2} * kMaxNumbers) {}
+  /// filter_bytes bounds what the query's split filters hold.
+  explicit Query(const Parts& parts, size_t filter_bytes = kSplitFilterBytes)
+      : parts_(parts), scratch_(size_t{2} * kMaxNumbers), filters_(filter_bytes) {}
 
   // The formulas of the part whose guarded value lies in [lo, hi] and
   // that the window lets through.
@@ -77,6 +80,7 @@ class Query {
     }
     parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
       if (!parts_.may_begin(left, window.prefix)) return;
+      if (!may_reach(left, right, range)) return;
       Passage passage = passage_of(left, right, window);
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
@@ -194,6 +198,14 @@ class Query {
   }
 
   size_t size(Part part) const { return parts_.table(part).values.size(); }
+
+  // Whether some formula of the split may lie in the range, as far as
+  // its filter tells: only where both parts are tabled.
+  bool may_reach(Part l, Part r, ValueRange range) const {
+    int longest = parts_.longest();
+    if (parts_.count(l) > longest || parts_.count(r) > longest) return true;
+    return filters_.may_reach(parts_.table(l), parts_.table(r), range);
+  }
 
   void find_in_table(Part part, ValueRange range, FormulaSink& sink,
                      const PartWindow& window) const {
@@ -502,4 +514,6 @@ class Query {
   mutable std::vector<std::vector<PartFormula>> scratch_;
   // The formulas of one table entry at a time, for expand_entries.
   mutable std::vector<PartFormula> entry_formulas_;
+  // Built as the query asks the same splits again and again.
+  mutable SplitFilters filters_;
 };

@@ -31,8 +31,8 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
     size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr) {
   struct Worker {
-    Worker(const Parts& parts, std::atomic<int64_t>* held, uint64_t most)
-        : query(parts), budget(held, most) {}
+    Worker(const Parts& parts, int threads, std::atomic<int64_t>* held, uint64_t most)
+        : query(parts, kSplitFilterBytes / threads), budget(held, most) {}
     Query<Parts> query;
     FormulaBudget budget;
     std::vector<Formula> formulas;
@@ -41,7 +41,7 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   std::atomic<int64_t> held{0};
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < threads; ++w) {
-    workers.push_back(std::make_unique<Worker>(parts, &held, budget));
+    workers.push_back(std::make_unique<Worker>(parts, threads, &held, budget));
     if (reserve > 0) {
       try {
         workers.back()->formulas.reserve(reserve);

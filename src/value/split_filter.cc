@@ -1,0 +1,115 @@
+#include "value/split_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <new>
+
+#include "core/plain_step.h"
+
+namespace {
+
+// A split whose smaller table has fewer values is searched fast enough:
+// its search tries only that many values.
+constexpr size_t kFewestValues = 16;
+// The most steps a filter is made of: four bytes each while it is built.
+constexpr size_t kMostSteps = size_t{1} << 17;
+// Asks before a split's filter is built: a build costs about as much as
+// some tens of searches of the split.
+constexpr uint32_t kAskedBeforeBuilt = 32;
+// Asks a filter serves before it is judged on the ranges it turned away.
+constexpr uint32_t kAskedBeforeJudged = 64;
+
+// Rounded to the nearest float, and beyond the floats to an infinity:
+// either way the order of the doubles is kept.
+float as_float(double v) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (v > kLargest) return std::numeric_limits<float>::infinity();
+  if (v < -kLargest) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b) {
+  std::vector<float> steps;
+  steps.reserve(6 * a.values.size() * b.values.size());
+  auto keep = [&](double v) {
+    if (std::isfinite(v)) steps.push_back(as_float(v));
+  };
+  for (double x : a.values) {
+    for (double y : b.values) {
+      keep(x + y);
+      keep(x * y);
+      keep(x - y);
+      keep(y - x);
+      keep(divide(x, y));
+      keep(divide(y, x));
+    }
+  }
+  std::sort(steps.begin(), steps.end());
+  steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+  steps.shrink_to_fit();
+  return steps;
+}
+
+size_t SplitFilters::KeyHash::operator()(const Key& key) const {
+  size_t low = std::hash<const void*>{}(key.low);
+  return low ^ (std::hash<const void*>{}(key.high) + 0x9e3779b97f4a7c15 + (low << 6) + (low >> 2));
+}
+
+bool SplitFilters::worth_a_filter(const ValueTable& a, const ValueTable& b) const {
+  size_t fewer = std::min(a.values.size(), b.values.size());
+  size_t more = std::max(a.values.size(), b.values.size());
+  return fewer >= kFewestValues && more <= kMostSteps / 6 / fewer;
+}
+
+void SplitFilters::build(Filter* filter, const ValueTable& a, const ValueTable& b) {
+  filter->asked = 0;
+  filter->built = true;
+  try {
+    filter->values = split_step_values(a, b);
+  } catch (const std::bad_alloc&) {
+    // Only a filter lost: the split is searched without it.
+    filter->dropped = true;
+    return;
+  }
+  size_t bytes = filter->values.capacity() * sizeof(float);
+  if (bytes_ + bytes > most_bytes_) {
+    filter->dropped = true;
+    filter->values = {};
+    return;
+  }
+  bytes_ += bytes;
+}
+
+// A filter that has turned away fewer than half of the ranges it was
+// asked about costs more than it saves.
+void SplitFilters::judge(Filter* filter) {
+  if (filter->asked < kAskedBeforeJudged) return;
+  if (2 * filter->turned_away >= filter->asked) return;
+  filter->dropped = true;
+  bytes_ -= filter->values.capacity() * sizeof(float);
+  filter->values = {};
+}
+
+bool SplitFilters::may_reach(const ValueTable& a, const ValueTable& b, ValueRange range) {
+  if (!worth_a_filter(a, b)) return true;
+  Filter& filter = filters_[&a < &b ? Key{&a, &b} : Key{&b, &a}];
+  if (filter.dropped) return true;
+  if (!filter.built) {
+    if (++filter.asked < kAskedBeforeBuilt) return true;
+    build(&filter, a, b);
+    if (filter.dropped) return true;
+  }
+  if (!std::isfinite(range.lo) || !std::isfinite(range.hi)) return true;
+  auto at = std::lower_bound(filter.values.begin(), filter.values.end(), as_float(range.lo));
+  bool reaches = at != filter.values.end() && *at <= as_float(range.hi);
+  if (filter.asked < kAskedBeforeJudged) {
+    ++filter.asked;
+    filter.turned_away += !reaches;
+    judge(&filter);
+  }
+  return reaches;
+}
