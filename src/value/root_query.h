@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "threads/address_space.h"
 #include "threads/progress.h"
 #include "threads/workers.h"
 #include "value/formula_budget.h"
@@ -31,17 +32,19 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
     size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr) {
   struct Worker {
-    Worker(const Parts& parts, int threads, std::atomic<int64_t>* held, uint64_t most)
-        : query(parts, kSplitFilterBytes / threads), budget(held, most) {}
+    Worker(const Parts& parts, size_t filter_bytes, std::atomic<int64_t>* held, uint64_t most)
+        : query(parts, filter_bytes), budget(held, most) {}
     Query<Parts> query;
     FormulaBudget budget;
     std::vector<Formula> formulas;
   };
   threads = std::max(threads, 1);
   std::atomic<int64_t> held{0};
+  // Under a limit on the address space, what it leaves is the windows'.
+  size_t filter_bytes = address_space_limited() ? 0 : kSplitFilterBytes / threads;
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < threads; ++w) {
-    workers.push_back(std::make_unique<Worker>(parts, threads, &held, budget));
+    workers.push_back(std::make_unique<Worker>(parts, filter_bytes, &held, budget));
     if (reserve > 0) {
       try {
         workers.back()->formulas.reserve(reserve);
