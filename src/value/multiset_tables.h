@@ -9,9 +9,11 @@
 // is the rest: no digit ever borrows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "core/bit_layouts.h"
 #include "value/value_table.h"
 
 class NumberMultiset {
@@ -40,17 +42,29 @@ class NumberMultiset {
   /// sub-multisets, the left one ascending.
   template <typename Visit>
   void for_each_split(uint32_t id, Visit visit) const {
-    // Counts the left digits up within those of id, as an odometer.
+    // Counts the left digits up within those of id, as an odometer over
+    // id's own digits alone; the splits come often, so no digit is
+    // divided out but once.
+    std::array<uint32_t, kMaxNumbers> weight;
+    std::array<uint8_t, kMaxNumbers> most;
+    std::array<uint8_t, kMaxNumbers> digit{};
+    int digits = 0;
+    for (int d = 0; d < static_cast<int>(weights_.size()); ++d) {
+      uint32_t copies = (id / weights_[d]) % radix_[d];
+      if (copies == 0) continue;
+      weight[digits] = weights_[d];
+      most[digits++] = static_cast<uint8_t>(copies);
+    }
     uint32_t left = 0;
     for (;;) {
       int d = 0;
-      for (; d < static_cast<int>(weights_.size()); ++d) {
-        uint32_t digit = (left / weights_[d]) % radix_[d];
-        if (digit < (id / weights_[d]) % radix_[d]) break;
-        left -= digit * weights_[d];
+      for (; d < digits && digit[d] == most[d]; ++d) {
+        left -= digit[d] * weight[d];
+        digit[d] = 0;
       }
-      if (d == static_cast<int>(weights_.size())) return;
-      left += weights_[d];
+      if (d == digits) return;
+      ++digit[d];
+      left += weight[d];
       if (left != id) visit(left, id - left);
     }
   }
