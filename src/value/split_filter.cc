@@ -13,8 +13,10 @@ namespace {
 // A split whose smaller table has fewer values is searched fast enough:
 // its search tries only that many values.
 constexpr size_t kFewestValues = 16;
-// The most steps a filter is made of: four bytes each while it is built.
-constexpr size_t kMostSteps = size_t{1} << 17;
+// A split with a larger table has a filter too costly for what it saves:
+// each value of the smaller is searched fast in the larger, and a filter
+// of their steps grows with both.
+constexpr size_t kMostValues = 192;
 // Asks before a split's filter is built: a build costs about as much as
 // some tens of searches of the split.
 constexpr uint32_t kAskedBeforeBuilt = 32;
@@ -62,7 +64,7 @@ size_t SplitFilters::KeyHash::operator()(const Key& key) const {
 bool SplitFilters::worth_a_filter(const ValueTable& a, const ValueTable& b) const {
   size_t fewer = std::min(a.values.size(), b.values.size());
   size_t more = std::max(a.values.size(), b.values.size());
-  return fewer >= kFewestValues && more <= kMostSteps / 6 / fewer;
+  return fewer >= kFewestValues && more <= kMostValues;
 }
 
 void SplitFilters::build(Filter* filter, const ValueTable& a, const ValueTable& b) {
