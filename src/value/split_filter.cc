@@ -98,7 +98,8 @@ void SplitFilters::judge(Filter* filter) {
 
 bool SplitFilters::may_reach(const ValueTable& a, const ValueTable& b, ValueRange range) {
   if (!worth_a_filter(a, b)) return true;
-  Filter& filter = filters_[&a < &b ? Key{&a, &b} : Key{&b, &a}];
+  bool a_first = std::less<const ValueTable*>{}(&a, &b);
+  Filter& filter = filters_[a_first ? Key{&a, &b} : Key{&b, &a}];
   if (filter.dropped) return true;
   if (!filter.built) {
     if (++filter.asked < kAskedBeforeBuilt) return true;

@@ -28,7 +28,8 @@ class SplitFilters {
   /// Whether a step of a value of a with a value of b, either way round
   /// and by any operator, may land in the range. True, without a look,
   /// until the split has been asked often enough to pay for its filter,
-  /// and where the filter would be too large or pass the bound.
+  /// where its tables are too small or too large for one, and where the
+  /// filter would pass the bound.
   bool may_reach(const ValueTable& a, const ValueTable& b, ValueRange range);
 
  private:
@@ -43,6 +44,8 @@ class SplitFilters {
   // A split's filter, and how it has served: one that turns few ranges
   // away is dropped, and the split is searched without one from then on.
   struct Filter {
+    // Before the build, the asks that wait for it; after, those it has
+    // served, until it is judged.
     uint32_t asked = 0;
     uint32_t turned_away = 0;
     bool built = false;
