@@ -6,10 +6,28 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/bit_layouts.h"
 
 enum Operator { kAdd = 0, kSub = 1, kMul = 2, kDiv = 3 };
+
+/// Calls f with the operator as a compile-time constant, so that each
+/// operator gets code of its own, a loop with nothing to decide inside.
+template <typename F>
+inline auto with_operator(Operator op, F f) {
+  switch (op) {
+    case kAdd:
+      return f(std::integral_constant<Operator, kAdd>{});
+    case kSub:
+      return f(std::integral_constant<Operator, kSub>{});
+    case kMul:
+      return f(std::integral_constant<Operator, kMul>{});
+    case kDiv:
+      break;
+  }
+  return f(std::integral_constant<Operator, kDiv>{});
+}
 
 /// What produced an operand: an Operator code, or kNumber for a number.
 constexpr int kNumber = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <limits>
+#include <type_traits>
 
 #include "core/operator_row.h"
 
@@ -39,4 +40,14 @@ inline double plain_step(Operator op, double a, double b) {
 /// varying, or varying op fixed.
 inline double plain_step(Operator op, Varying side, double fixed, double varying) {
   return side == Varying::kRight ? plain_step(op, fixed, varying) : plain_step(op, varying, fixed);
+}
+
+/// Calls f with the operator and the side as compile-time constants, so
+/// that a loop over one operator and side holds the step alone.
+template <typename F>
+inline auto with_step(Operator op, Varying side, F f) {
+  return with_operator(op, [&](auto kOp) {
+    return side == Varying::kRight ? f(kOp, std::integral_constant<Varying, Varying::kRight>{})
+                                   : f(kOp, std::integral_constant<Varying, Varying::kLeft>{});
+  });
 }

@@ -44,22 +44,6 @@ inline double apply(double a, double b) {
   return divide(a, b);
 }
 
-// Calls loop with the operator code as a constant, so that each operator
-// gets a loop of its own with nothing to decide inside.
-template <typename Loop>
-inline auto with_operator(Operator op, Loop loop) {
-  switch (op) {
-    case kAdd:
-      return loop(std::integral_constant<int, kAdd>{});
-    case kSub:
-      return loop(std::integral_constant<int, kSub>{});
-    case kMul:
-      return loop(std::integral_constant<int, kMul>{});
-    default:
-      return loop(std::integral_constant<int, kDiv>{});
-  }
-}
-
 // 1 when a result needs the guarded function. The flags are gathered in
 // a word, not a bool: the compiler turns a loop into vector code only then.
 inline uint64_t needs_guard(double v) { return std::fabs(v) >= kFastBound ? 1 : 0; }
@@ -165,9 +149,8 @@ inline unsigned ops_of(double fixed, const double* varying, uint64_t len, double
 PELLORAN_VECTOR_CLONES
 uint64_t answer_mask(Varying side, Operator op, double fixed, const double* varying, uint64_t len,
                      double answer) {
-  return with_operator(op, [&](auto o) {
-    return side == Varying::kRight ? mask_of<Varying::kRight, o()>(fixed, varying, len, answer)
-                                   : mask_of<Varying::kLeft, o()>(fixed, varying, len, answer);
+  return with_step(op, side, [&](auto o, auto kSide) {
+    return mask_of<kSide(), o()>(fixed, varying, len, answer);
   });
 }
 

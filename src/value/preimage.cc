@@ -183,28 +183,6 @@ EntrySpan where_holds(EntrySpan span, Pred pred) {
   return {span.first, first_true(range, span.first, [&](uint64_t i) { return !pred(i); })};
 }
 
-// Calls f with the operator and the side as compile-time constants, so
-// that the searches below are made for each pair apart and their loops
-// hold the step alone: they are the value search's inner loop.
-template <typename F>
-auto with_step(Operator op, Varying side, F f) {
-  auto on_side = [&](auto kOp) {
-    return side == Varying::kRight ? f(kOp, std::integral_constant<Varying, Varying::kRight>{})
-                                   : f(kOp, std::integral_constant<Varying, Varying::kLeft>{});
-  };
-  switch (op) {
-    case kAdd:
-      return on_side(std::integral_constant<Operator, kAdd>{});
-    case kSub:
-      return on_side(std::integral_constant<Operator, kSub>{});
-    case kMul:
-      return on_side(std::integral_constant<Operator, kMul>{});
-    case kDiv:
-      break;
-  }
-  return on_side(std::integral_constant<Operator, kDiv>{});
-}
-
 // The entries of one span of the fixed values, all of one sign, that may
 // reach [lo, hi] with one span of the other values, where the step's
 // direction is the same for every y. The step's extremes over the other
