@@ -7,11 +7,13 @@
 # Wall time and peak memory of each program given (default: the release
 # build), side by side, output to /dev/null. The last inputs take hours
 # without the search of every order, so they run with the first program
-# alone.
+# alone; --tens adds ten distinct numbers with large values, minutes each.
 #
-#   bench/every_order.sh [program ...]
+#   bench/every_order.sh [--tens] [program ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tens=0
+if [ "${1:-}" = --tens ]; then tens=1; shift; fi
 programs=("$@")
 [ ${#programs[@]} -gt 0 ] || programs=(build/release/pelloran)
 . bench/whole_runs.sh
@@ -38,3 +40,11 @@ inputs=(
   "1 2 3 4 5 6 7 8 9 2027"
 )
 time_runs 34
+
+if [ "$tens" = 1 ]; then
+  inputs=(
+    "37 82 15 64 23 91 48 7 56 29 123456789"
+    "941786 776654 989152 485168 361341 205818 777380 722021 587318 655597 123456789"
+  )
+  time_runs 88
+fi
