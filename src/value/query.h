@@ -453,6 +453,14 @@ class Query {
     } else {
       runs = {{0}, {values.size()}, 1};
     }
+    // Most searches of small parts reach no entry of this piece: they end
+    // before the joiners are set up.
+    bool any_entry = false;
+    for (int run = 0; run < runs.count; ++run) {
+      any_entry = any_entry || std::max<size_t>(piece.first, runs.first[run]) <
+                                   std::min<size_t>(piece.last, runs.last[run]);
+    }
+    if (!any_entry) return;
     int fixed_count = parts_.count(fixed);
     int varying_count = parts_.count(varying);
     Joiner joiner(*this, fixed, varying_count, side, op, range, sink, shares);
