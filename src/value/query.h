@@ -453,7 +453,7 @@ class Query {
     } else {
       runs = {{0}, {values.size()}, 1};
     }
-    // Most searches of small parts reach no entry of this piece: they end
+    // Many searches of small parts reach no entry of this piece: they end
     // before the joiners are set up.
     bool any_entry = false;
     for (int run = 0; run < runs.count; ++run) {
