@@ -81,14 +81,14 @@ class Query {
     parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
       if (!parts_.may_begin(left, window.prefix)) return;
       if (!may_reach(left, right, range)) return;
-      Passage passage = passage_of(left, right, window);
+      SplitShares shares = shares_of(left, right, window);
+      bool straight = passes(shares.straight);
+      bool mirrored = Parts::kMirrored && passes(shares.mirrored);
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         if (searched_as_mirror(left, right, op, window.prefix)) continue;
-        if (!passage.straight && !(passage.mirrored && mirrors(left, right, op, window.prefix))) {
-          continue;
-        }
-        find_split(part, {left_part, op, 0, UINT32_MAX}, range, sink, window);
+        if (!straight && !(mirrored && mirrors(left, right, op, window.prefix))) continue;
+        find_split(shares, {left_part, op, 0, UINT32_MAX}, range, sink);
       }
     });
   }
@@ -118,25 +118,7 @@ class Query {
   void find_split(Part part, RootPiece piece, ValueRange range, FormulaSink& sink,
                   const PartWindow& window = {}) const {
     auto [l, r] = parts_.split(part, piece.left_part);
-    int left_count = parts_.count(l);
-    int right_count = parts_.count(r);
-    CodeRange codes = window.codes;
-    PartSplit<PartWindow> straight = window.split(left_count, right_count);
-    // The mirror image's shares: its left part is r.
-    PartSplit<PartWindow> mirrored = window.split(right_count, left_count);
-    bool mirror = mirrors(l, r, piece.op, window.prefix);
-    if (!passes(straight) && !(mirror && passes(mirrored))) return;
-    auto [left, right] = straight;
-    auto [mirror_left, mirror_right] = mirrored;
-    if (fixes_left(l, r)) {
-      WindowShares mirrored{mirror_right, mirror_left, codes};
-      find_pairs(piece, l, Varying::kRight, r, range, sink, {left, right, codes},
-                 mirror ? &mirrored : nullptr);
-    } else {
-      WindowShares mirrored{mirror_left, mirror_right, codes};
-      find_pairs(piece, r, Varying::kLeft, l, range, sink, {right, left, codes},
-                 mirror ? &mirrored : nullptr);
-    }
+    find_split(shares_of(l, r, window), piece, range, sink);
   }
 
  private:
@@ -169,19 +151,26 @@ class Query {
     }
   }
 
-  // Whether a window's codes let the formulas of a split through, as it
-  // stands and as its mirror image (where the parts have mirror images):
-  // worked out once for the split's four operators.
-  struct Passage {
-    bool straight;
-    bool mirrored;
+  // A split with the window's shares of it, as it stands and as its
+  // mirror image (its left part is r): worked out once for the split's
+  // four operators.
+  struct SplitShares {
+    Part l;
+    Part r;
+    PartSplit<PartWindow> straight;
+    PartSplit<PartWindow> mirrored;
+    CodeRange codes;
+    OrderPrefix prefix;
   };
-  Passage passage_of(Part l, Part r, const PartWindow& window) const {
+  SplitShares shares_of(Part l, Part r, const PartWindow& window) const {
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
-    bool straight = passes(window.split(left_count, right_count));
-    bool mirrored = Parts::kMirrored && passes(window.split(right_count, left_count));
-    return {straight, mirrored};
+    return {l,
+            r,
+            window.split(left_count, right_count),
+            window.split(right_count, left_count),
+            window.codes,
+            window.prefix};
   }
   static bool passes(const PartSplit<PartWindow>& shares) {
     return !shares.left.empty() && !shares.right.empty();
@@ -438,6 +427,24 @@ class Query {
   // formulas; with mirror_shares, also the other way round, as the split's
   // mirror image. Against a table, only the values that may reach the
   // range are tried.
+  // The formulas of one piece of a split's work in [lo, hi].
+  void find_split(const SplitShares& split, RootPiece piece, ValueRange range,
+                  FormulaSink& sink) const {
+    bool mirror = mirrors(split.l, split.r, piece.op, split.prefix);
+    if (!passes(split.straight) && !(mirror && passes(split.mirrored))) return;
+    auto [left, right] = split.straight;
+    auto [mirror_left, mirror_right] = split.mirrored;
+    if (fixes_left(split.l, split.r)) {
+      WindowShares mirrored{mirror_right, mirror_left, split.codes};
+      find_pairs(piece, split.l, Varying::kRight, split.r, range, sink, {left, right, split.codes},
+                 mirror ? &mirrored : nullptr);
+    } else {
+      WindowShares mirrored{mirror_left, mirror_right, split.codes};
+      find_pairs(piece, split.r, Varying::kLeft, split.l, range, sink, {right, left, split.codes},
+                 mirror ? &mirrored : nullptr);
+    }
+  }
+
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
                   FormulaSink& sink, WindowShares shares,
                   const WindowShares* mirror_shares = nullptr) const {
