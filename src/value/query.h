@@ -422,11 +422,6 @@ class Query {
     return !shares.fixed.codes.whole() && joiner.fixed_formulas().empty();
   }
 
-  // For each value x of the fixed part, the other part is asked for the
-  // exact preimage of the range, and what it finds is joined with x's
-  // formulas; with mirror_shares, also the other way round, as the split's
-  // mirror image. Against a table, only the values that may reach the
-  // range are tried.
   // The formulas of one piece of a split's work in [lo, hi].
   void find_split(const SplitShares& split, RootPiece piece, ValueRange range,
                   FormulaSink& sink) const {
@@ -445,6 +440,11 @@ class Query {
     }
   }
 
+  // For each value x of the fixed part, the other part is asked for the
+  // exact preimage of the range, and what it finds is joined with x's
+  // formulas; with mirror_shares, also the other way round, as the split's
+  // mirror image. Against a table, only the values that may reach the
+  // range are tried.
   void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
                   FormulaSink& sink, WindowShares shares,
                   const WindowShares* mirror_shares = nullptr) const {
