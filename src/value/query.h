@@ -460,12 +460,13 @@ class Query {
     } else {
       runs = {{0}, {values.size()}, 1};
     }
-    // Many searches of small parts reach no entry of this piece: they end
-    // before the joiners are set up.
+    // The runs within the piece: many searches of small parts reach no
+    // entry of it, and end before the joiners are set up.
     bool any_entry = false;
     for (int run = 0; run < runs.count; ++run) {
-      any_entry = any_entry || std::max<size_t>(piece.first, runs.first[run]) <
-                                   std::min<size_t>(piece.last, runs.last[run]);
+      runs.first[run] = std::max<size_t>(piece.first, runs.first[run]);
+      runs.last[run] = std::min<size_t>(piece.last, runs.last[run]);
+      any_entry = any_entry || runs.first[run] < runs.last[run];
     }
     if (!any_entry) return;
     int fixed_count = parts_.count(fixed);
@@ -489,9 +490,8 @@ class Query {
     SearchHints hints;
     uint32_t tried = 0;
     for (int run = 0; run < runs.count; ++run) {
-      uint32_t first = std::max(piece.first, static_cast<uint32_t>(runs.first[run]));
-      uint32_t last = std::min(piece.last, static_cast<uint32_t>(runs.last[run]));
-      for (uint32_t entry = first; entry < last; ++entry) {
+      uint32_t last = static_cast<uint32_t>(runs.last[run]);
+      for (uint32_t entry = static_cast<uint32_t>(runs.first[run]); entry < last; ++entry) {
         if (++tried % kLookAgain == 0) {
           // The window's end may have come lower since.
           CodeRange joined = sink.codes();
