@@ -36,7 +36,6 @@ double seconds_since(Clock::time_point start) {
 
 struct CountingSink final : FormulaSink {
   void put(PartFormula, double) override {}
-  bool reads_exact() const override { return false; }
 };
 
 // The pieces of one kind: how many, how many were timed, and their time.

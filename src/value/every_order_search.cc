@@ -12,29 +12,29 @@
 namespace {
 
 // The root's formulas of the window's orders; where the numbers' products
-// stay exact, those that surely repeat an earlier line are dropped at once.
+// stay exact, the query leaves out those that surely repeat an earlier line.
 struct OrderSink final : FormulaSink {
   OrderSink(std::vector<OrderedFormula>* formulas, FormulaBudget* budget, uint64_t first_order,
-            uint64_t last_order, int n, bool products_stay_exact)
+            uint64_t last_order, bool products_stay_exact)
       : formulas(formulas),
         budget(budget),
         first_order(first_order),
         last_order(last_order),
-        n(n),
         products_stay_exact(products_stay_exact) {}
 
   std::vector<OrderedFormula>* formulas;
   FormulaBudget* budget;
   uint64_t first_order;
   uint64_t last_order;
-  int n;
   bool products_stay_exact;
 
-  bool reads_exact() const override { return products_stay_exact; }
+  std::optional<Placement> placement() const override {
+    if (!products_stay_exact) return std::nullopt;
+    return Placement{};
+  }
 
   void put(PartFormula formula, double) override {
     if (formula.order < first_order || formula.order > last_order) return;
-    if (products_stay_exact && surely_repeats(formula, n)) return;
     formulas->push_back({formula.order, formula.row_code, formula.ope_index});
     budget->add(1);
   }
@@ -46,7 +46,6 @@ std::optional<std::vector<OrderedFormula>> find_every_order(
     const MultisetTables& tables, double answer, const OrderWindow& window,
     bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
   const NumberMultiset& numbers = tables.numbers();
-  int n = numbers.size();
   uint64_t first = first_order(numbers, window);
   uint64_t last = window_end(numbers, window.prefix, true);
   // Room for the whole budget in every list, so that no list is copied as
@@ -56,7 +55,7 @@ std::optional<std::vector<OrderedFormula>> find_every_order(
   std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
       MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, reserve,
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {
-        return OrderSink{formulas, budget, first, last, n, products_stay_exact};
+        return OrderSink{formulas, budget, first, last, products_stay_exact};
       },
       window.prefix, done);
   if (!lists) return std::nullopt;

@@ -56,3 +56,23 @@ inline bool surely_repeats(const PartFormula& formula, int n) {
   if (formula.leans) return false;
   return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
 }
+
+/// Where a formula goes: as the left or the right operand of op. The
+/// root goes where nothing encloses it, as a left operand does.
+struct Placement {
+  Operator op = kAdd;
+  bool right = false;
+};
+
+/// Where no sum, difference or product of the numbers can round, whether
+/// every formula built on this one, placed so, surely repeats an earlier
+/// line. With this one written as the first grouping written alike, of the
+/// same value, the whole is written the same and its row code is lower.
+/// Not so as a divisor with a product or quotient at its top: the first
+/// written alike may have the other at its top, and only a quotient is
+/// enclosed there.
+inline bool repeats_as_placed(const PartFormula& formula, int n, Placement at) {
+  if (!surely_repeats(formula, n)) return false;
+  bool chain_top = formula.top == kMul || formula.top == kDiv;
+  return !(at.right && at.op == kDiv && chain_top);
+}

@@ -54,9 +54,11 @@ class FormulaSink {
   /// The row codes the sink still takes: a window's end may come lower
   /// while its query runs, and the query looks again now and then.
   virtual CodeRange codes() const { return {}; }
-  /// Whether the sink reads a formula's `exact`: only the judging of
-  /// repeats does, where the numbers' products stay exact.
-  virtual bool reads_exact() const { return true; }
+  /// Where the sink places the formulas it takes, when it takes none that
+  /// surely repeat an earlier line there (repeats_as_placed): only where
+  /// the numbers' products stay exact. The query then leaves those out as
+  /// it builds formulas, and works out `exact`, which only that reads.
+  virtual std::optional<Placement> placement() const { return std::nullopt; }
 
  protected:
   ~FormulaSink() = default;
@@ -208,13 +210,13 @@ class Query {
                       const PartWindow& window) const {
     const std::vector<double>& values = parts_.table(part).values;
     int count = parts_.count(part);
-    bool exact_read = sink.reads_exact();
+    std::optional<Placement> at = sink.placement();
     // Kept from call to call; taken, not shared, should a sink ever call
     // back in.
     std::vector<PartFormula> formulas = std::move(entry_formulas_);
     for (size_t entry = first; entry < last; ++entry) {
       formulas.clear();
-      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes, exact_read);
+      expand(part, static_cast<uint32_t>(entry), &formulas, window.codes, at);
       for (PartFormula formula : formulas) {
         if (window.prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
       }
@@ -224,10 +226,14 @@ class Query {
 
   // Appends the formulas of a table entry whose codes are in the range,
   // from its derivations: the two parts of each derivation are expanded
-  // into scratch kept per depth of the expansion, then joined.
+  // into scratch kept per depth of the expansion, then joined. Placed at
+  // `at`, those that surely repeat there are left out, and so are those of
+  // the parts, each placed by the derivation's operator, before they are
+  // joined.
   void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
-              bool exact_read, size_t depth = 0) const {
+              std::optional<Placement> at, size_t depth = 0) const {
     double value = parts_.table(part).values[entry];
+    int count = parts_.count(part);
     for_each_derivation(part, entry, [=, this](Derivation derivation) {
       if (derivation.left_part == 0) {
         if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
@@ -240,20 +246,28 @@ class Query {
       std::vector<PartFormula>& lefts = scratch_[2 * depth];
       std::vector<PartFormula>& rights = scratch_[2 * depth + 1];
       lefts.clear();
-      expand(l, derivation.left, &lefts, shares.left, exact_read, depth + 1);
+      expand(l, derivation.left, &lefts, shares.left, placed(at, derivation.op, false), depth + 1);
       if (lefts.empty()) return;
       rights.clear();
-      expand(r, derivation.right, &rights, shares.right, exact_read, depth + 1);
-      bool exact =
-          exact_read && exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
-                                           parts_.table(r).values[derivation.right], value);
+      expand(r, derivation.right, &rights, shares.right, placed(at, derivation.op, true),
+             depth + 1);
+      bool exact = at && exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
+                                            parts_.table(r).values[derivation.right], value);
       for (PartFormula a : lefts) {
         for (PartFormula b : rights) {
           PartFormula joined = join_formulas(a, derivation.op, b, right_count, exact);
-          if (codes.contains(joined.row_code)) out->push_back(joined);
+          if (!codes.contains(joined.row_code)) continue;
+          if (at && repeats_as_placed(joined, count, *at)) continue;
+          out->push_back(joined);
         }
       }
     });
+  }
+
+  // An operand of op, where its formula is placed at all.
+  static std::optional<Placement> placed(std::optional<Placement> at, Operator op, bool right) {
+    if (!at) return std::nullopt;
+    return Placement{op, right};
   }
 
   // A table of values alone has its entry's derivations found again: the
@@ -313,7 +327,7 @@ class Query {
           range_(range),
           out_(out),
           shares_(shares),
-          exact_read_(out.reads_exact()) {}
+          out_at_(out.placement()) {}
 
     // The fixed part's value to join next; its formulas are expanded when
     // first needed.
@@ -326,7 +340,8 @@ class Query {
     const std::vector<PartFormula>& fixed_formulas() {
       if (!expanded_) {
         fixed_formulas_.clear();
-        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes, exact_read_);
+        query_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes,
+                      placed(out_at_, op_, !right_));
         std::erase_if(fixed_formulas_, [this](const PartFormula& f) {
           return !shares_.fixed.admits(f, fixed_count_);
         });
@@ -343,7 +358,7 @@ class Query {
       return right_ ? shares.right : shares.left;
     }
 
-    bool reads_exact() const override { return exact_read_; }
+    std::optional<Placement> placement() const override { return placed(out_at_, op_, right_); }
 
     void put(PartFormula y, double value) override {
       DoubleResult r = right_ ? apply_operator(op_, x_, value) : apply_operator(op_, value, x_);
@@ -351,12 +366,15 @@ class Query {
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }
-      bool exact = exact_read_ && (right_ ? exact_integer_step(op_, x_, value, r.num)
-                                          : exact_integer_step(op_, value, x_, r.num));
+      bool exact = out_at_ && (right_ ? exact_integer_step(op_, x_, value, r.num)
+                                      : exact_integer_step(op_, value, x_, r.num));
+      int count = fixed_count_ + varying_count_;
       for (PartFormula f : fixed_formulas()) {
         PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_, exact)
                                     : join_formulas(y, op_, f, fixed_count_, exact);
-        if (shares_.joined.contains(joined.row_code)) out_.put(joined, r.num);
+        if (!shares_.joined.contains(joined.row_code)) continue;
+        if (out_at_ && repeats_as_placed(joined, count, *out_at_)) continue;
+        out_.put(joined, r.num);
       }
     }
 
@@ -370,7 +388,7 @@ class Query {
     ValueRange range_;
     FormulaSink& out_;
     const WindowShares& shares_;
-    bool exact_read_;
+    std::optional<Placement> out_at_;
     uint32_t entry_ = 0;
     double x_ = 0;
     bool expanded_ = false;
@@ -387,7 +405,9 @@ class Query {
       other_.put(y, value);
     }
     CodeRange codes() const override { return hull(one_.codes(), other_.codes()); }
-    bool reads_exact() const override { return one_.reads_exact(); }
+    // Only + and × are searched both ways, and either side of them is
+    // placed alike.
+    std::optional<Placement> placement() const override { return one_.placement(); }
 
    private:
     Joiner& one_;

@@ -28,7 +28,7 @@ struct WindowEnd {
 
 // The root's formulas from `first` on, kept in the smallest form, since
 // answers can number millions; where the numbers' products stay exact,
-// those that surely repeat an earlier line are dropped at once. A thread
+// the query leaves out those that surely repeat an earlier line. A thread
 // whose list reaches its share keeps the lowest three quarters, and its
 // window ends at the last one kept.
 struct RootSink final : FormulaSink {
@@ -38,26 +38,26 @@ struct RootSink final : FormulaSink {
   FoundFormula first;
   uint64_t last_code;
   size_t share;
-  int n;
   bool products_stay_exact;
 
   RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, WindowEnd* end,
-           FoundFormula first, uint64_t last_code, size_t share, int n, bool products_stay_exact)
+           FoundFormula first, uint64_t last_code, size_t share, bool products_stay_exact)
       : formulas(formulas),
         last(last),
         end(end),
         first(first),
         last_code(last_code),
         share(share),
-        n(n),
         products_stay_exact(products_stay_exact) {}
 
-  bool reads_exact() const override { return products_stay_exact; }
+  std::optional<Placement> placement() const override {
+    if (!products_stay_exact) return std::nullopt;
+    return Placement{};
+  }
 
   void put(PartFormula formula, double) override {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
-    if (products_stay_exact && surely_repeats(formula, n)) return;
     formulas->push_back(found);
     if (formulas->size() >= share) keep_lowest();
   }
@@ -162,8 +162,7 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
         [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
-          return RootSink{formulas,  &lasts[w], &end, first,
-                          last_code, share,     n,    products_stay_exact};
+          return RootSink{formulas, &lasts[w], &end, first, last_code, share, products_stay_exact};
         },
         {}, pieces_done);
     FoundFormula last = {most_code, UINT64_MAX};
