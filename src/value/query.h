@@ -234,11 +234,13 @@ class Query {
               std::optional<Placement> at, size_t depth = 0) const {
     double value = parts_.table(part).values[entry];
     int count = parts_.count(part);
+    // Half the parts an expansion reaches are single numbers: their one
+    // formula needs no look at their derivation.
+    if (count == 1) {
+      if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
+      return;
+    }
     for_each_derivation(part, entry, [=, this](Derivation derivation) {
-      if (derivation.left_part == 0) {
-        if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
-        return;
-      }
       auto [l, r] = parts_.split(part, derivation.left_part);
       int right_count = parts_.count(r);
       CodeShares shares = split_codes(codes, parts_.count(l), right_count);
