@@ -64,6 +64,9 @@ struct Placement {
   bool right = false;
 };
 
+/// The one placement where repeats_as_placed keeps more formulas.
+inline bool as_divisor(Placement at) { return at.right && at.op == kDiv; }
+
 /// Where no sum, difference or product of the numbers can round, whether
 /// every formula built on this one, placed so, surely repeats an earlier
 /// line. With this one written as the first grouping written alike, of the
@@ -74,5 +77,5 @@ struct Placement {
 inline bool repeats_as_placed(const PartFormula& formula, int n, Placement at) {
   if (!surely_repeats(formula, n)) return false;
   bool chain_top = formula.top == kMul || formula.top == kDiv;
-  return !(at.right && at.op == kDiv && chain_top);
+  return !(as_divisor(at) && chain_top);
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "core/arith.h"
@@ -71,7 +72,7 @@ class Query {
 
   /// filter_bytes bounds what the query's split filters hold.
   explicit Query(const Parts& parts, size_t filter_bytes = kSplitFilterBytes)
-      : parts_(parts), scratch_(size_t{2} * kMaxNumbers), filters_(filter_bytes) {}
+      : parts_(parts), scratch_(size_t{3} * kMaxNumbers), filters_(filter_bytes) {}
 
   // The formulas of the part whose guarded value lies in [lo, hi] and
   // that the window lets through.
@@ -232,21 +233,86 @@ class Query {
   // joined.
   void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
               std::optional<Placement> at, size_t depth = 0) const {
-    double value = parts_.table(part).values[entry];
     int count = parts_.count(part);
     // Half the parts an expansion reaches are single numbers: their one
     // formula needs no look at their derivation.
     if (count == 1) {
-      if (codes.contains(0)) out->push_back(parts_.leaf(part, value));
+      if (codes.contains(0)) out->push_back(parts_.leaf(part, parts_.table(part).values[entry]));
       return;
     }
+    if (count <= kKeptCount && codes.whole()) {
+      if (KeptEntry* kept = kept_entry(part, entry, at)) {
+        if (kept->count == kNotKept) keep(part, entry, at, depth, kept);
+        if (kept->count != kNotKept) {
+          auto first = kept_formulas_.begin() + kept->first;
+          out->insert(out->end(), first, first + kept->count);
+          return;
+        }
+      }
+    }
+    expand_derivations(part, entry, out, codes, at, depth);
+  }
+
+  // The formulas of the entries of small parts, for each kind of
+  // placement, are kept as they are first expanded: the expansions of
+  // larger parts reach the same few small parts again and again. Within
+  // bounds, since the sub-multisets of five numbers hold every order's
+  // formulas.
+  static constexpr int kKeptCount = 5;
+  static constexpr size_t kKeptEntries = size_t{1} << 16;
+  static constexpr size_t kKeptBytes = size_t{16} << 20;
+  static constexpr uint32_t kNotKept = UINT32_MAX;
+  struct KeptEntry {
+    uint32_t first = 0;  // in kept_formulas_
+    uint32_t count = kNotKept;
+  };
+
+  // Where the entry's formulas are kept, or would be; nullptr where its
+  // part's are not kept at all.
+  KeptEntry* kept_entry(Part part, uint32_t entry, std::optional<Placement> at) const {
+    const ValueTable& table = parts_.table(part);
+    size_t entries = table.values.size();
+    if (entries > kKeptEntries) return nullptr;
+    uintptr_t kind = !at ? 0 : as_divisor(*at) ? 1 : 2;
+    // Tables are aligned wider than four, which leaves the low bits free.
+    auto [it, fresh] = kept_.try_emplace(reinterpret_cast<uintptr_t>(&table) | kind);
+    std::vector<KeptEntry>& kept = it->second;
+    if (fresh && kept_bytes_ + entries * sizeof(KeptEntry) <= kKeptBytes) {
+      kept.resize(entries);
+      kept_bytes_ += entries * sizeof(KeptEntry);
+    }
+    return kept.empty() ? nullptr : &kept[entry];
+  }
+
+  // Expands the entry, and keeps its formulas while they fit.
+  void keep(Part part, uint32_t entry, std::optional<Placement> at, size_t depth,
+            KeptEntry* kept) const {
+    std::vector<PartFormula>& built = scratch_[3 * depth + 2];
+    built.clear();
+    expand_derivations(part, entry, &built, {}, at, depth);
+    size_t bytes = built.size() * sizeof(PartFormula);
+    if (kept_bytes_ + bytes > kKeptBytes) {
+      kept_bytes_ = kKeptBytes;  // nothing more is kept
+      return;
+    }
+    kept_bytes_ += bytes;
+    kept->first = static_cast<uint32_t>(kept_formulas_.size());
+    kept->count = static_cast<uint32_t>(built.size());
+    kept_formulas_.insert(kept_formulas_.end(), built.begin(), built.end());
+  }
+
+  // expand, from the entry's derivations.
+  void expand_derivations(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
+                          std::optional<Placement> at, size_t depth) const {
+    double value = parts_.table(part).values[entry];
+    int count = parts_.count(part);
     for_each_derivation(part, entry, [=, this](Derivation derivation) {
       auto [l, r] = parts_.split(part, derivation.left_part);
       int right_count = parts_.count(r);
       CodeShares shares = split_codes(codes, parts_.count(l), right_count);
       if (shares.empty()) return;
-      std::vector<PartFormula>& lefts = scratch_[2 * depth];
-      std::vector<PartFormula>& rights = scratch_[2 * depth + 1];
+      std::vector<PartFormula>& lefts = scratch_[3 * depth];
+      std::vector<PartFormula>& rights = scratch_[3 * depth + 1];
       lefts.clear();
       expand(l, derivation.left, &lefts, shares.left, placed(at, derivation.op, false), depth + 1);
       if (lefts.empty()) return;
@@ -546,11 +612,16 @@ class Query {
   static constexpr uint32_t kLookAgain = 256;
 
   const Parts& parts_;
-  // Scratch kept for the whole query, so that it grows once: two lists per
-  // depth of an expansion, which never reaches the count of numbers.
+  // Scratch kept for the whole query, so that it grows once: three lists
+  // per depth of an expansion (its two parts', and one to keep), which
+  // never reaches the count of numbers.
   mutable std::vector<std::vector<PartFormula>> scratch_;
   // The formulas of one table entry at a time, for expand_entries.
   mutable std::vector<PartFormula> entry_formulas_;
+  // By table and kind of placement, where each entry's formulas are kept.
+  mutable std::unordered_map<uintptr_t, std::vector<KeptEntry>> kept_;
+  mutable std::vector<PartFormula> kept_formulas_;
+  mutable size_t kept_bytes_ = 0;
   // Built as the query asks the same splits again and again.
   mutable SplitFilters filters_;
 };
