@@ -241,13 +241,16 @@ class Query {
       return;
     }
     if (count <= kKeptCount && codes.whole()) {
-      if (KeptEntry* kept = kept_entry(part, entry, at)) {
-        if (kept->count == kNotKept) keep(part, entry, at, depth, kept);
-        if (kept->count != kNotKept) {
-          auto first = kept_formulas_.begin() + kept->first;
-          out->insert(out->end(), first, first + kept->count);
-          return;
-        }
+      KeptEntry* kept = kept_entry(part, entry, at);
+      if (kept && kept->count != kNotKept) {
+        auto first = kept_formulas_.begin() + kept->first;
+        out->insert(out->end(), first, first + kept->count);
+        return;
+      }
+      if (kept && kept_bytes_ < kKeptBytes) {
+        const std::vector<PartFormula>& built = keep(part, entry, at, depth, kept);
+        out->insert(out->end(), built.begin(), built.end());
+        return;
       }
     }
     expand_derivations(part, entry, out, codes, at, depth);
@@ -284,21 +287,22 @@ class Query {
     return kept.empty() ? nullptr : &kept[entry];
   }
 
-  // Expands the entry, and keeps its formulas while they fit.
-  void keep(Part part, uint32_t entry, std::optional<Placement> at, size_t depth,
-            KeptEntry* kept) const {
+  // The entry's formulas, expanded, and kept while they fit.
+  const std::vector<PartFormula>& keep(Part part, uint32_t entry, std::optional<Placement> at,
+                                       size_t depth, KeptEntry* kept) const {
     std::vector<PartFormula>& built = scratch_[3 * depth + 2];
     built.clear();
     expand_derivations(part, entry, &built, {}, at, depth);
     size_t bytes = built.size() * sizeof(PartFormula);
     if (kept_bytes_ + bytes > kKeptBytes) {
       kept_bytes_ = kKeptBytes;  // nothing more is kept
-      return;
+      return built;
     }
     kept_bytes_ += bytes;
     kept->first = static_cast<uint32_t>(kept_formulas_.size());
     kept->count = static_cast<uint32_t>(built.size());
     kept_formulas_.insert(kept_formulas_.end(), built.begin(), built.end());
+    return built;
   }
 
   // expand, from the entry's derivations.
