@@ -47,6 +47,12 @@ TEST(ValueSearch, WorkedExamples) {
       {{0, 5}, 0, false, false, -1},
       {{-2, -3}, 1, false, true, -1},
       {{1, 2, 3, 4}, 10, false, false, -1},
+      // 12÷(2×(6÷3)) is written 12÷2×6÷3, unlike 12÷((2×6)÷3): as a
+      // divisor, a product that does not lean left is no sure repeat.
+      {{12, 2, 6, 3}, 3, false, false, -1},
+      {{12, 2, 6, 3}, 3, true, false, -1},
+      // 1+(2+3) repeats 1+2+3 wherever it stands.
+      {{4, 1, 2, 3, 2}, 12, false, false, -1},
   };
   for (const Case& c : cases) expect_every_length_as_plain(c);
 }
