@@ -1,33 +1,8 @@
 #include "formula/formula.h"
 
+#include <algorithm>
+
 #include "core/integer.h"
-
-namespace {
-
-struct Renderer {
-  const Tree& tree;
-  const std::vector<std::string>& numbers;
-  uint64_t ope_index;
-  bool com_flag;
-
-  int n() const { return static_cast<int>(numbers.size()); }
-
-  void render(int index, bool enclosed, std::string* text) const {
-    const TreeNode& node = tree.nodes[index];
-    if (node.left < 0) {
-      *text += numbers[node.lo];
-      return;
-    }
-    if (enclosed) *text += '(';
-    Operator op = node_operator(tree, node, ope_index, n());
-    render(node.left, encloses_left(op, producer_of(tree, node.left, ope_index, n())), text);
-    *text += operator_glyph(op, com_flag);
-    render(node.right, encloses_right(op, producer_of(tree, node.right, ope_index, n())), text);
-    if (enclosed) *text += ')';
-  }
-};
-
-}  // namespace
 
 std::string_view operator_glyph(Operator op, bool com_flag) {
   static const std::string_view kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
@@ -57,7 +32,60 @@ bool encloses_right(Operator op, int child_op) {
   return op == kDiv && child_op == kDiv;
 }
 
-void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+namespace {
+
+void add_parts(const Tree& tree, int index, FormulaLayout* layout) {
+  const TreeNode& node = tree.nodes[index];
+  for (int side : {node.left, node.right}) {
+    const TreeNode& part = tree.nodes[side];
+    if (part.left < 0) continue;
+    layout->parts.push_back(
+        {gap_of(tree, part), gap_of(tree, node), side == node.left, part.lo, part.hi});
+    add_parts(tree, side, layout);
+  }
+}
+
+}  // namespace
+
+FormulaLayout formula_layout(const Tree& tree) {
+  FormulaLayout layout{{}, leaf_count(tree)};
+  add_parts(tree, tree.root, &layout);
+  return layout;
+}
+
+// Parentheses open before a part's first number and close after its last,
+// so the text is the numbers in turn, each with the parentheses that open
+// before it and close after it, and the operators between them.
+Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index) {
+  Parentheses marks;
+  for (const FormulaLayout::Part& part : layout.parts) {
+    Operator op = operator_of_gap(ope_index, part.gap, layout.n);
+    Operator parent = operator_of_gap(ope_index, part.parent_gap, layout.n);
+    bool enclosed = part.left ? encloses_left(parent, op) : encloses_right(parent, op);
+    marks.opens[part.lo] += enclosed;
+    marks.closes[part.hi] += enclosed;
+  }
+  return marks;
+}
+
+void append_formula_text(const FormulaLayout& layout, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text) {
-  Renderer{tree, numbers, ope_index, com_flag}.render(tree.root, false, text);
+  int n = layout.n;
+  Parentheses marks = parentheses(layout, ope_index);
+  // Written in place, into room enough for every parenthesis.
+  size_t start = text->size();
+  size_t room = 4 * layout.parts.size() + 2 * static_cast<size_t>(n);
+  for (const std::string& number : numbers) room += number.size();
+  text->resize(start + room);
+  char* out = text->data() + start;
+  for (int i = 0; i < n; ++i) {
+    out = std::fill_n(out, marks.opens[i], '(');
+    out = std::copy(numbers[i].begin(), numbers[i].end(), out);
+    out = std::fill_n(out, marks.closes[i], ')');
+    if (i + 1 < n) {
+      std::string_view glyph = operator_glyph(operator_of_gap(ope_index, i, n), com_flag);
+      out = std::copy(glyph.begin(), glyph.end(), out);
+    }
+  }
+  text->resize(out - text->data());
 }

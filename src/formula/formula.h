@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bit_layouts.h"
 #include "core/grouping.h"
 #include "core/operator_row.h"
 
@@ -21,7 +22,33 @@ std::vector<std::string> number_texts(const std::vector<int64_t>& par);
 bool encloses_left(Operator op, int child_op);
 bool encloses_right(Operator op, int child_op);
 
-/// Appends the text of the tree's formula for the numbers written as
+/// Where a grouping's formulas may have parentheses, worked out once for
+/// the grouping: each inner node below the root may be enclosed, by its own
+/// operator and its parent's, around the numbers lo..hi.
+struct FormulaLayout {
+  struct Part {
+    int gap;         ///< the part's own operator
+    int parent_gap;  ///< the operator the part is an operand of
+    bool left;       ///< the left operand, or the right
+    int lo;
+    int hi;
+  };
+  std::vector<Part> parts;
+  int n;
+};
+
+FormulaLayout formula_layout(const Tree& tree);
+
+/// The parentheses of a formula: how many open before each number and
+/// close after it.
+struct Parentheses {
+  uint8_t opens[kMaxNumbers] = {};
+  uint8_t closes[kMaxNumbers] = {};
+};
+
+Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index);
+
+/// Appends the text of the grouping's formula for the numbers written as
 /// numbers, under operator row ope_index.
-void append_formula_text(const Tree& tree, const std::vector<std::string>& numbers,
+void append_formula_text(const FormulaLayout& layout, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text);

@@ -52,39 +52,14 @@ uint64_t unary_counts(const uint8_t* opens, const uint8_t* closes, int n) {
 
 }  // namespace
 
-KeyPlan key_plan(const Tree& tree) {
-  // The counts of a key are fixed arrays of kMaxNumbers, and its unary code
-  // takes kParenthesisCodeBits at kMaxNumbers; the search refuses more
-  // numbers where it starts.
-  KeyPlan plan{{}, leaf_count(tree)};
-  for (const TreeNode& parent : tree.nodes) {
-    if (parent.left < 0) continue;
-    for (int child : {parent.left, parent.right}) {
-      const TreeNode& node = tree.nodes[child];
-      if (node.left < 0) continue;
-      plan.items.push_back(
-          {gap_of(tree, node), gap_of(tree, parent), child == parent.right, node.lo, node.hi});
-    }
-  }
-  return plan;
-}
-
 // A text is the numbers of the arrangement, always the same and in the same
 // order, with parentheses and operators between them; the parentheses that a
 // negative number always carries add nothing, and numbers themselves are
 // never enclosed. So the operators and the counts of parentheses before and
 // after each number tell texts apart exactly.
-FormulaKey formula_key(const KeyPlan& plan, uint64_t ope_index) {
-  uint8_t opens[kMaxNumbers] = {};
-  uint8_t closes[kMaxNumbers] = {};
-  for (const KeyPlan::Item& item : plan.items) {
-    Operator op = operator_of_gap(ope_index, item.gap, plan.n);
-    Operator parent_op = operator_of_gap(ope_index, item.parent_gap, plan.n);
-    bool enclosed = item.right_child ? encloses_right(parent_op, op) : encloses_left(parent_op, op);
-    opens[item.lo] += enclosed;
-    closes[item.hi] += enclosed;
-  }
-  return {unary_counts(opens, closes, plan.n), ope_index};
+FormulaKey formula_key(const FormulaLayout& layout, uint64_t ope_index) {
+  Parentheses marks = parentheses(layout, ope_index);
+  return {unary_counts(marks.opens, marks.closes, layout.n), ope_index};
 }
 
 bool insert_key(FormulaKeySet* set, const FormulaKey& key) {

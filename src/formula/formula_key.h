@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/grouping.h"
+#include "formula/formula.h"
 
 /// Two formulas of one arrangement get the same key exactly when they get
 /// the same text.
@@ -16,24 +16,7 @@ struct FormulaKey {
   bool operator==(const FormulaKey&) const = default;
 };
 
-/// What a grouping's keys are made of, worked out once per grouping: for
-/// each inner node below the root, its gap, its parent's gap, its side and
-/// the numbers it spans.
-struct KeyPlan {
-  struct Item {
-    int gap;
-    int parent_gap;
-    bool right_child;
-    int lo;
-    int hi;
-  };
-  std::vector<Item> items;
-  int n;
-};
-
-KeyPlan key_plan(const Tree& tree);
-
-FormulaKey formula_key(const KeyPlan& plan, uint64_t ope_index);
+FormulaKey formula_key(const FormulaLayout& layout, uint64_t ope_index);
 
 /// An open-addressing set of keys.
 struct FormulaKeySet {

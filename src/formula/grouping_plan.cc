@@ -4,7 +4,7 @@
 
 GroupingPlan grouping_plan(Tree tree) {
   GroupingPlan plan{std::move(tree), {}, {}};
-  plan.keys = key_plan(plan.tree);
+  plan.layout = formula_layout(plan.tree);
   plan.lean = lean_plan(plan.tree);
   return plan;
 }

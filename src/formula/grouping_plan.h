@@ -1,15 +1,16 @@
 // What judging the answers of a grouping needs, worked out once for the
-// grouping: its tree, how its formulas' keys are made, and the places
-// where its formulas may not lean left.
+// grouping: its tree, where its formulas may have parentheses (which
+// their texts and keys are made from), and the places where they may not
+// lean left.
 #pragma once
 
-#include "formula/formula_key.h"
 #include "core/grouping.h"
+#include "formula/formula.h"
 #include "formula/written_alike.h"
 
 struct GroupingPlan {
   Tree tree;
-  KeyPlan keys;
+  FormulaLayout layout;
   LeanPlan lean;
 };
 

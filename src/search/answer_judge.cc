@@ -45,10 +45,10 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
     if (first_elsewhere) {
       if (value.ok && value.num == answer_) return false;
       recorded = true;
-      key = formula_key(grouping.keys, ope_index);
+      key = formula_key(grouping.layout, ope_index);
     }
   }
-  append_formula_text(grouping.tree, numbers_, ope_index, com_flag_, &batch->text);
+  append_formula_text(grouping.layout, numbers_, ope_index, com_flag_, &batch->text);
   batch->text += answer_suffix_;
   batch->lines.push_back({batch->text.size(), recorded, key});
   return true;

@@ -30,10 +30,10 @@ TEST(FormulaKey, SameKeyExactlyWhenSameText) {
     std::vector<int> row = first_grouping_row(n);
     do {
       Tree tree = tree_of_row(row, n);
-      KeyPlan plan = key_plan(tree);
+      FormulaLayout layout = formula_layout(tree);
       for (uint64_t ope_index = 0; ope_index < operator_rows(n); ++ope_index) {
         std::string text = text_of(tree, par, ope_index, false);
-        FormulaKey key = formula_key(plan, ope_index);
+        FormulaKey key = formula_key(layout, ope_index);
         auto [known_key, new_text] = key_of_text.emplace(text, key);
         EXPECT_TRUE(known_key->second == key) << text;
         auto [known_text, new_key] =
@@ -78,7 +78,7 @@ TEST(FormulaKey, SixteenNumbersFillTheirKey) {
   for (const Formula& f : formulas) {
     Tree tree = tree_of_row(f.row, n);
     std::string text = text_of(tree, par, f.ope_index, false);
-    FormulaKey key = formula_key(key_plan(tree), f.ope_index);
+    FormulaKey key = formula_key(formula_layout(tree), f.ope_index);
     auto [known, fresh] = text_of_key.emplace(std::pair{key.parentheses, key.operators}, text);
     EXPECT_TRUE(fresh) << f.name << " " << text << " shares its key with " << known->second;
   }

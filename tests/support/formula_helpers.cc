@@ -19,7 +19,7 @@ void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) 
 std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
                          uint64_t ope_index, bool com_flag) {
   std::string text;
-  append_formula_text(tree, numbers, ope_index, com_flag, &text);
+  append_formula_text(formula_layout(tree), numbers, ope_index, com_flag, &text);
   return text;
 }
 
