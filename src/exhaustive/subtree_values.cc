@@ -9,6 +9,7 @@
 #include "core/bit_layouts.h"
 #include "core/operator_row.h"
 #include "exhaustive/kernels.h"
+#include "formula/written_alike.h"
 
 namespace {
 
@@ -69,15 +70,16 @@ uint64_t table_size(const TreeNode& node) { return row_count_of_gaps(node.hi - n
 SubtreeValues::SubtreeValues(const SubtreeLimits& limits)
     : limits_(limits), cache_(limits.small_table_max, limits.large_table_budget) {}
 
-void SubtreeValues::set_arrangement(const std::vector<double>& par) {
+void SubtreeValues::set_arrangement(const std::vector<double>& par, bool leave_out_repeats) {
   size_t same = 0;
   while (same < par.size() && same < par_.size() &&
          std::bit_cast<uint64_t>(par[same]) == std::bit_cast<uint64_t>(par_[same])) {
     ++same;
   }
-  if (par_.size() != par.size()) same = 0;
+  if (par_.size() != par.size() || leave_out_repeats != leave_out_repeats_) same = 0;
   cache_.retire_if([same](uint64_t key) { return table_hi(key) >= static_cast<int>(same); });
   par_ = par;
+  leave_out_repeats_ = leave_out_repeats;
 }
 
 std::vector<uint64_t> subtree_keys(const Tree& tree, const SubtreeLimits& limits) {
@@ -115,6 +117,7 @@ const double* SubtreeValues::whole_table(int index) {
     uint64_t size = table_size(node(index));
     double* made = cache_.make((*keys_)[index], size);
     guarded_range(index, {0, size}, made);
+    if (leave_out_repeats_) fail_sure_repeats(index, made);
     table = made;
   }
   found_[index] = table;
@@ -135,6 +138,47 @@ void SubtreeValues::guarded_range(int index, Range range, double* out) {
 
 // The plain IEEE results first; where one of them could have been refused,
 // the guarded functions, when kGuarded asks for them.
+// Where sums, differences and products stay exact, a part without a
+// division that does not lean left at its top has the text and the value
+// of the part regrouped to lean left throughout, which comes earlier in
+// the search's order; so does every formula that holds it, wherever it
+// stands, since the enclosing rules see only whether a part is a sum or
+// difference, a product or a quotient. Such a formula never prints: its
+// line is that of the earlier one, so its value is failed here and the
+// scan passes it over. Parts lower down that do not lean left have failed
+// in their own tables already.
+void SubtreeValues::fail_sure_repeats(int index, double* table) {
+  const TreeNode& left = node(node(index).left);
+  const TreeNode& right = node(node(index).right);
+  if (right.left < 0) return;
+  int right_numbers = right.hi - right.lo + 1;
+  int top_shift = kOperatorBits * (right.hi - gap_of(*tree_, right) - 1);
+  uint64_t nr = table_size(right);
+  const std::vector<uint64_t>& lefts = rows_without_division(left.hi - left.lo + 1);
+  const std::vector<uint64_t>& rights = rows_without_division(right_numbers);
+  for (Operator op : {kAdd, kSub, kMul}) {
+    repeating_rights_.clear();
+    for (uint64_t ri : rights) {
+      if (!leans_over(op, static_cast<int>((ri >> top_shift) & 3))) repeating_rights_.push_back(ri);
+    }
+    if (repeating_rights_.empty()) continue;
+    for (uint64_t li : lefts) {
+      double* row = table + (li * 4 + op) * nr;
+      for (uint64_t ri : repeating_rights_) row[ri] = kFailed;
+    }
+  }
+}
+
+const std::vector<uint64_t>& SubtreeValues::rows_without_division(int numbers) {
+  std::vector<uint64_t>& rows = rows_without_division_[numbers];
+  if (rows.empty()) {
+    for (uint64_t row = 0; row < operator_rows(numbers); ++row) {
+      if (!has_division(row, numbers)) rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
 template <bool kGuarded>
 void SubtreeValues::compute_range(int index, Range range, double* out) {
   const TreeNode& parent = node(index);

@@ -2,15 +2,18 @@
 //
 // A subtree over positions lo..hi has a table of 4^(hi-lo) values, indexed
 // by its operator row (operator_row.h). A value whose guarded operation
-// failed, or that was built from a failed value, is NaN.
+// failed, or that was built from a failed value, is NaN. So is, where the
+// search leaves out sure repeats, every formula that surely repeats an
+// earlier one wherever it stands (see subtree_values.cc).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "core/bit_layouts.h"
 #include "core/grouping.h"
-#include "exhaustive/subtree_limits.h"
 #include "exhaustive/subtree_cache.h"
+#include "exhaustive/subtree_limits.h"
 
 /// Number of entries of a node's table.
 uint64_t table_size(const TreeNode& node);
@@ -26,7 +29,9 @@ class SubtreeValues {
   const SubtreeLimits& limits() const { return limits_; }
 
   /// Starts an arrangement; tables over positions it leaves alone stay.
-  void set_arrangement(const std::vector<double>& par);
+  /// With leave_out_repeats, the numbers' sums, differences and products
+  /// must stay exact (exact_integer.h).
+  void set_arrangement(const std::vector<double>& par, bool leave_out_repeats = false);
 
   /// Starts a grouping of the current arrangement; tree and its table keys
   /// must stay while it lasts.
@@ -54,6 +59,8 @@ class SubtreeValues {
   void guarded_range(int index, Range range, double* out);
   template <bool kGuarded>
   void compute_range(int index, Range range, double* out);
+  void fail_sure_repeats(int index, double* table);
+  const std::vector<uint64_t>& rows_without_division(int numbers);
 
   SubtreeLimits limits_;
   // Tables are kept by first position, last position and shape, across
@@ -61,6 +68,10 @@ class SubtreeValues {
   // consecutive groupings share the subtrees built by their first steps.
   SubtreeCache cache_;
   std::vector<double> par_;  ///< values of the arrangement being searched
+  bool leave_out_repeats_ = false;
+  std::vector<uint64_t> repeating_rights_;  ///< scratch of fail_sure_repeats
+  /// The operator rows of so many numbers without a division, once asked for.
+  std::vector<uint64_t> rows_without_division_[kMaxNumbers + 1];
   const Tree* tree_ = nullptr;
   // Per node of the current tree.
   const std::vector<uint64_t>* keys_ = nullptr;

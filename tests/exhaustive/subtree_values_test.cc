@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/arith.h"
+#include "core/operator_row.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
 
 // The values of the root of tree for every operator row, for the numbers par.
 std::vector<double> root_table(SubtreeValues* values, const Tree& tree,
-                               const std::vector<double>& par) {
-  values->set_arrangement(par);
+                               const std::vector<double>& par, bool leave_out_repeats = false) {
+  values->set_arrangement(par, leave_out_repeats);
   std::vector<uint64_t> keys = subtree_keys(tree, values->limits());
   values->set_tree(&tree, &keys);
   std::vector<double> root(table_size(tree.nodes[tree.root]));
@@ -102,6 +103,30 @@ TEST(SubtreeValues, NewArrangementRefreshesChangedPositions) {
   EXPECT_EQ(root_table(&values, tree, {1.0, 2.0, 3.0})[0], 6.0);
   EXPECT_EQ(root_table(&values, tree, {1.0, 3.0, 2.0})[1], 1.0 + (3.0 - 2.0));
   EXPECT_EQ(root_table(&values, tree, {5.0, 3.0, 2.0})[2], 5.0 + 3.0 * 2.0);
+}
+
+// (1 o1 (2 o2 3)) o3 4: where sure repeats are left out, the part fails
+// when it does not lean left and has no division, 1+(2+3), 1+(2-3) and
+// 1×(2×3), and so does every formula holding it, a division above
+// included. Nothing else fails, and nothing at all without leaving out.
+TEST(SubtreeValues, SureRepeatsFailWhereverTheyStand) {
+  Tree tree = tree_of_row({1, 0, 0}, 4);
+  std::vector<double> par = {1.0, 2.0, 3.0, 4.0};
+  for (bool leave_out : {false, true}) {
+    SubtreeValues values{SubtreeLimits{}};
+    std::vector<double> root = root_table(&values, tree, par, leave_out);
+    for (uint64_t row = 0; row < root.size(); ++row) {
+      Operator o1 = operator_of_gap(row, 0, 4);
+      Operator o2 = operator_of_gap(row, 1, 4);
+      bool repeats = (o1 == kAdd && (o2 == kAdd || o2 == kSub)) || (o1 == kMul && o2 == kMul);
+      DoubleResult expected = tree_value(tree, row, par);
+      if (leave_out && repeats) {
+        EXPECT_TRUE(std::isnan(root[row])) << row;
+      } else if (expected.ok) {
+        EXPECT_EQ(root[row], expected.num) << row;
+      }
+    }
+  }
 }
 
 }  // namespace
