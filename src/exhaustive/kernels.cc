@@ -132,16 +132,18 @@ inline uint64_t mask_of(double fixed, const double* varying, uint64_t len, doubl
   return mask;
 }
 
+// The four operators' flags share one word, so the block ends in one
+// reduction, not four.
 template <Varying kSide>
 inline unsigned ops_of(double fixed, const double* varying, uint64_t len, double answer) {
-  unsigned add = 0, sub = 0, mul = 0, div = 0;
+  uint64_t ops = 0;
   for (uint64_t i = 0; i < len; ++i) {
-    add |= step<kSide, kAdd>(fixed, varying[i]) == answer;
-    sub |= step<kSide, kSub>(fixed, varying[i]) == answer;
-    mul |= step<kSide, kMul>(fixed, varying[i]) == answer;
-    div |= step<kSide, kDiv>(fixed, varying[i]) == answer;
+    ops |= uint64_t{step<kSide, kAdd>(fixed, varying[i]) == answer} |
+           uint64_t{step<kSide, kSub>(fixed, varying[i]) == answer} << 1 |
+           uint64_t{step<kSide, kMul>(fixed, varying[i]) == answer} << 2 |
+           uint64_t{step<kSide, kDiv>(fixed, varying[i]) == answer} << 3;
   }
-  return add | sub << 1 | mul << 2 | div << 3;
+  return static_cast<unsigned>(ops);
 }
 
 }  // namespace
