@@ -4,8 +4,8 @@
 
 #include "core/arrangements.h"
 #include "core/grouping.h"
-#include "core/row_codes.h"
 #include "core/operator_row.h"
+#include "core/row_codes.h"
 
 // Two order rows that group the numbers the same way give the same trials,
 // so only the first row of each grouping is handed out; from_code skips the

@@ -96,6 +96,37 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
   return outside == 0;
 }
 
+namespace {
+
+// Fails row[i] where a op y[i] equals it below kFastBound.
+template <int Op>
+inline void fail_where_equal(double a, const double* y, uint64_t len, double* row) {
+  for (uint64_t i = 0; i < len; ++i) {
+    double v = apply<Op>(a, y[i]);
+    row[i] = v == row[i] && std::fabs(v) < kFastBound ? std::numeric_limits<double>::quiet_NaN()
+                                                      : row[i];
+  }
+}
+
+}  // namespace
+
+PELLORAN_VECTOR_CLONES
+void fail_regrouped(Operator op, double l, const double* x, uint64_t nx, const double* y,
+                    uint64_t ny, double* rows) {
+  for (uint64_t xi = 0; xi < nx; ++xi, rows += 4 * ny) {
+    if (op == kAdd) {
+      double sum = l + x[xi];
+      if (!(std::fabs(sum) < kFastBound)) continue;
+      fail_where_equal<kAdd>(sum, y, ny, rows + kAdd * ny);
+      fail_where_equal<kSub>(sum, y, ny, rows + kSub * ny);
+    } else {
+      double product = l * x[xi];
+      if (!(std::fabs(product) < kFastBound)) continue;
+      fail_where_equal<kMul>(product, y, ny, rows + kMul * ny);
+    }
+  }
+}
+
 // In blocks of the answer scan's size: a block's flags gathered in one
 // word keep the loop vector code, and a block with nothing to guard, the
 // usual one, is passed over at once.

@@ -24,6 +24,12 @@ bool combine_rows(const double* l, uint64_t nl, const double* r, uint64_t nr, do
 /// out[4i + op] = l[i] op r for the four operators; true as above.
 bool combine_single_right(const double* l, uint64_t len, double r, double* out);
 
+/// For the rows of l op (x op2 y) with op + and op2 + or -, or op and op2
+/// ×, laid out as a table's rows of one left value and one op: sets to NaN
+/// each value that (l op x) op2 y equals, below kFastBound in magnitude.
+void fail_regrouped(Operator op, double l, const double* x, uint64_t nx, const double* y,
+                    uint64_t ny, double* rows);
+
 /// The first i from start on with |v[i]| at or above kFastBound, or len.
 uint64_t next_to_guard(const double* v, uint64_t start, uint64_t len);
 

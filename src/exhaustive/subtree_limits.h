@@ -19,4 +19,3 @@ struct SubtreeLimits {
   /// answer is printed soon after it is reached and memory stays small.
   uint64_t root_piece = uint64_t{1} << 16;
 };
-

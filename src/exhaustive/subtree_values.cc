@@ -136,49 +136,35 @@ void SubtreeValues::guarded_range(int index, Range range, double* out) {
   compute_range<true>(index, range, out);
 }
 
-// The plain IEEE results first; where one of them could have been refused,
-// the guarded functions, when kGuarded asks for them.
-// Where sums, differences and products stay exact, a part without a
-// division that does not lean left at its top has the text and the value
-// of the part regrouped to lean left throughout, which comes earlier in
-// the search's order; so does every formula that holds it, wherever it
-// stands, since the enclosing rules see only whether a part is a sum or
-// difference, a product or a quotient. Such a formula never prints: its
-// line is that of the earlier one, so its value is failed here and the
-// scan passes it over. Parts lower down that do not lean left have failed
-// in their own tables already.
+// A part l + (x ± y) is written as (l + x) ± y is, and l × (x × y) as
+// (l × x) × y; the enclosing rules see only whether a part is a sum or
+// difference, a product or a quotient, which the regrouping keeps, so the
+// two are written alike wherever they stand. The regrouped one comes
+// earlier in the search's order. Where it is also worth the same, every
+// formula that holds the part has an earlier one written and worth the
+// same, and never prints: its value is failed here and the scan passes it
+// over. Below kFastBound the plain steps are the guarded ones. A product
+// over a quotient is left alone: as a divisor, (l × x) ÷ y is enclosed and
+// l × (x ÷ y) is not.
 void SubtreeValues::fail_sure_repeats(int index, double* table) {
-  const TreeNode& left = node(node(index).left);
   const TreeNode& right = node(node(index).right);
   if (right.left < 0) return;
-  int right_numbers = right.hi - right.lo + 1;
-  int top_shift = kOperatorBits * (right.hi - gap_of(*tree_, right) - 1);
-  uint64_t nr = table_size(right);
-  const std::vector<uint64_t>& lefts = rows_without_division(left.hi - left.lo + 1);
-  const std::vector<uint64_t>& rights = rows_without_division(right_numbers);
-  for (Operator op : {kAdd, kSub, kMul}) {
-    repeating_rights_.clear();
-    for (uint64_t ri : rights) {
-      if (!leans_over(op, static_cast<int>((ri >> top_shift) & 3))) repeating_rights_.push_back(ri);
-    }
-    if (repeating_rights_.empty()) continue;
-    for (uint64_t li : lefts) {
-      double* row = table + (li * 4 + op) * nr;
-      for (uint64_t ri : repeating_rights_) row[ri] = kFailed;
-    }
+  // Parts of a table held whole are held whole too.
+  const double* lv = whole_values(node(index).left);
+  const double* xv = whole_values(right.left);
+  const double* yv = whole_values(right.right);
+  uint64_t nl = table_size(node(node(index).left));
+  uint64_t nx = table_size(node(right.left));
+  uint64_t ny = table_size(node(right.right));
+  uint64_t nr = 4 * nx * ny;
+  for (uint64_t li = 0; li < nl; ++li) {
+    fail_regrouped(kAdd, lv[li], xv, nx, yv, ny, table + (li * 4 + kAdd) * nr);
+    fail_regrouped(kMul, lv[li], xv, nx, yv, ny, table + (li * 4 + kMul) * nr);
   }
 }
 
-const std::vector<uint64_t>& SubtreeValues::rows_without_division(int numbers) {
-  std::vector<uint64_t>& rows = rows_without_division_[numbers];
-  if (rows.empty()) {
-    for (uint64_t row = 0; row < operator_rows(numbers); ++row) {
-      if (!has_division(row, numbers)) rows.push_back(row);
-    }
-  }
-  return rows;
-}
-
+// The plain IEEE results first; where one of them could have been refused,
+// the guarded functions, when kGuarded asks for them.
 template <bool kGuarded>
 void SubtreeValues::compute_range(int index, Range range, double* out) {
   const TreeNode& parent = node(index);

@@ -29,8 +29,6 @@ class SubtreeValues {
   const SubtreeLimits& limits() const { return limits_; }
 
   /// Starts an arrangement; tables over positions it leaves alone stay.
-  /// With leave_out_repeats, the numbers' sums, differences and products
-  /// must stay exact (exact_integer.h).
   void set_arrangement(const std::vector<double>& par, bool leave_out_repeats = false);
 
   /// Starts a grouping of the current arrangement; tree and its table keys
@@ -60,7 +58,6 @@ class SubtreeValues {
   template <bool kGuarded>
   void compute_range(int index, Range range, double* out);
   void fail_sure_repeats(int index, double* table);
-  const std::vector<uint64_t>& rows_without_division(int numbers);
 
   SubtreeLimits limits_;
   // Tables are kept by first position, last position and shape, across
@@ -69,9 +66,6 @@ class SubtreeValues {
   SubtreeCache cache_;
   std::vector<double> par_;  ///< values of the arrangement being searched
   bool leave_out_repeats_ = false;
-  std::vector<uint64_t> repeating_rights_;  ///< scratch of fail_sure_repeats
-  /// The operator rows of so many numbers without a division, once asked for.
-  std::vector<uint64_t> rows_without_division_[kMaxNumbers + 1];
   const Tree* tree_ = nullptr;
   // Per node of the current tree.
   const std::vector<uint64_t>* keys_ = nullptr;

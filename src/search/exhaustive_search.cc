@@ -152,9 +152,9 @@ struct GroupingScan {
 
 }  // namespace
 
-void ScanThread::start(const std::vector<double>& par, bool products_stay_exact, uint64_t serial) {
+void ScanThread::start(const std::vector<double>& par, uint64_t serial) {
   if (values_serial == serial) return;
-  values.set_arrangement(par, products_stay_exact);
+  values.set_arrangement(par, true);
   values_serial = serial;
 }
 
@@ -187,8 +187,7 @@ bool ExhaustiveSearch::search_stretch(const GroupingStretch& stretch, Emitter<An
   SearchThread* worker = context_->threads[out->worker].get();
   worker->start(context_->request, *stretch.arrangement);
   ScanThread* scratch = scans_[out->worker].get();
-  scratch->start(worker->judge->par(), worker->judge->products_stay_exact(),
-                 stretch.arrangement->serial);
+  scratch->start(worker->judge->par(), stretch.arrangement->serial);
   GroupingScan scan(worker, scratch, out);
   if (!kept_.empty()) {
     for (uint64_t g = stretch.first; g < stretch.first + stretch.count; ++g) {

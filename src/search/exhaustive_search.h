@@ -26,10 +26,9 @@ struct Grouping {
 struct ScanThread {
   explicit ScanThread(const SubtreeLimits& limits) : values(limits) {}
 
-  /// Readies the subtree tables for the arrangement of the numbers par;
-  /// where their sums, differences and products stay exact, the tables
-  /// leave out the formulas that surely repeat.
-  void start(const std::vector<double>& par, bool products_stay_exact, uint64_t serial);
+  /// Readies the subtree tables for the arrangement of the numbers par,
+  /// leaving out the formulas that surely repeat.
+  void start(const std::vector<double>& par, uint64_t serial);
 
   SubtreeValues values;  ///< kept across groupings and arrangements
   uint64_t values_serial = UINT64_MAX;

@@ -105,25 +105,46 @@ TEST(SubtreeValues, NewArrangementRefreshesChangedPositions) {
   EXPECT_EQ(root_table(&values, tree, {5.0, 3.0, 2.0})[2], 5.0 + 3.0 * 2.0);
 }
 
-// (1 o1 (2 o2 3)) o3 4: where sure repeats are left out, the part fails
-// when it does not lean left and has no division, 1+(2+3), 1+(2-3) and
-// 1×(2×3), and so does every formula holding it, a division above
-// included. Nothing else fails, and nothing at all without leaving out.
+// a o1 (b o2 c) regrouped as (a o1 b) o2 c is written alike when o1 is +
+// and o2 + or -, or both are ×: whether it is also worth the same.
+bool regrouped_alike(Operator o1, Operator o2, const std::vector<double>& p) {
+  if (o1 == kAdd && o2 == kAdd) return (p[0] + p[1]) + p[2] == p[0] + (p[1] + p[2]);
+  if (o1 == kAdd && o2 == kSub) return (p[0] + p[1]) - p[2] == p[0] + (p[1] - p[2]);
+  if (o1 == kMul && o2 == kMul) return (p[0] * p[1]) * p[2] == p[0] * (p[1] * p[2]);
+  return false;
+}
+
+// (a o1 (b o2 c)) o3 d: where sure repeats are left out, the part fails
+// when regrouped it is written and worth the same, and so does every
+// formula holding it, a division above included. With integers every
+// such part fails; with fractions only those that round alike. Nothing
+// else fails, and nothing at all without leaving out.
 TEST(SubtreeValues, SureRepeatsFailWhereverTheyStand) {
   Tree tree = tree_of_row({1, 0, 0}, 4);
-  std::vector<double> par = {1.0, 2.0, 3.0, 4.0};
-  for (bool leave_out : {false, true}) {
-    SubtreeValues values{SubtreeLimits{}};
-    std::vector<double> root = root_table(&values, tree, par, leave_out);
-    for (uint64_t row = 0; row < root.size(); ++row) {
-      Operator o1 = operator_of_gap(row, 0, 4);
-      Operator o2 = operator_of_gap(row, 1, 4);
-      bool repeats = (o1 == kAdd && (o2 == kAdd || o2 == kSub)) || (o1 == kMul && o2 == kMul);
-      DoubleResult expected = tree_value(tree, row, par);
-      if (leave_out && repeats) {
-        EXPECT_TRUE(std::isnan(root[row])) << row;
-      } else if (expected.ok) {
-        EXPECT_EQ(root[row], expected.num) << row;
+  for (const std::vector<double>& par :
+       {std::vector<double>{1, 2, 3, 4}, std::vector<double>{0.1, 0.2, 0.3, 4}}) {
+    for (bool leave_out : {false, true}) {
+      SubtreeValues values{SubtreeLimits{}};
+      std::vector<double> root = root_table(&values, tree, par, leave_out);
+      int failed = 0;
+      for (uint64_t row = 0; row < root.size(); ++row) {
+        Operator o1 = operator_of_gap(row, 0, 4);
+        Operator o2 = operator_of_gap(row, 1, 4);
+        DoubleResult expected = tree_value(tree, row, par);
+        if (leave_out && regrouped_alike(o1, o2, par)) {
+          EXPECT_TRUE(std::isnan(root[row])) << row;
+          ++failed;
+        } else if (expected.ok) {
+          EXPECT_EQ(root[row], expected.num) << row;
+        }
+      }
+      // Three of the sixteen (o1, o2) with integers, each under four o3.
+      if (leave_out) {
+        if (par[0] == 1) {
+          EXPECT_EQ(failed, 12);
+        } else {
+          EXPECT_LT(failed, 12);
+        }
       }
     }
   }
