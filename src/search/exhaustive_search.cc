@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <new>
 
 #include "core/bit_layouts.h"
 #include "core/grouping.h"
 #include "core/operator_row.h"
+#include "core/plain_step.h"
 #include "core/row_codes.h"
 #include "exhaustive/kernels.h"
 
@@ -44,6 +46,10 @@ struct GroupingScan {
   ScanThread* scratch;
   Emitter<AnswerBatch>* out;
   const Grouping* grouping = nullptr;
+  // The root's right side's two sides, when it is not a number.
+  const double* right_lefts = nullptr;
+  const double* right_rights = nullptr;
+  uint64_t right_rights_count = 0;
   AnswerBatch batch;
   uint64_t roots_waited = 0;
 
@@ -80,6 +86,25 @@ struct GroupingScan {
     return go_on;
   }
 
+  // A root l + (x ± y) or l × (x × y) whose regrouping (l + x) ± y or
+  // (l × x) × y, written alike and earlier, gives the answer too never
+  // prints, as the tables have it for their entries (fail_sure_repeats).
+  bool regrouped_is_answer(double l, Operator op, uint64_t ri) const {
+    if (!right_lefts) return false;
+    uint64_t ny = right_rights_count;
+    Operator op2 = static_cast<Operator>(ri / ny % 4);
+    double first;
+    if (op == kAdd && (op2 == kAdd || op2 == kSub)) {
+      first = l + right_lefts[ri / (4 * ny)];
+    } else if (op == kMul && op2 == kMul) {
+      first = l * right_lefts[ri / (4 * ny)];
+    } else {
+      return false;
+    }
+    return std::fabs(first) < kFastBound &&
+           plain_step(op2, first, right_rights[ri % ny]) == answer();
+  }
+
   // Scans fixed op varying[i] (or varying[i] op fixed) for i in
   // first..first+count-1.
   template <Varying kSide>
@@ -93,6 +118,10 @@ struct GroupingScan {
         for (uint64_t m = answer_mask(kSide, op, fixed, varying + b, len, answer()); m;
              m &= m - 1) {
           uint64_t i = b + std::countr_zero(m);
+          if (kSide == Varying::kRight ? regrouped_is_answer(fixed, op, i)
+                                       : regrouped_is_answer(varying[i], op, fixed_index)) {
+            continue;
+          }
           scratch->hits.push_back(kSide == Varying::kRight
                                       ? join_rows(fixed_index, op, i, shape.nr)
                                       : join_rows(i, op, fixed_index, shape.nr));
@@ -145,6 +174,10 @@ struct GroupingScan {
     const double* lv = values.whole_values(root.left);
     const double* rv = lv ? values.whole_values(root.right) : nullptr;
     if (!lv || !rv) return scan_root_pieces(table_size(root));
+    const TreeNode& right = tree.nodes[root.right];
+    right_lefts = right.left < 0 ? nullptr : values.whole_values(right.left);
+    right_rights = right.left < 0 ? nullptr : values.whole_values(right.right);
+    right_rights_count = right.left < 0 ? 0 : table_size(tree.nodes[right.right]);
     RootShape shape{table_size(tree.nodes[root.left]), table_size(tree.nodes[root.right])};
     return scan_root_tables(shape, lv, rv);
   }
