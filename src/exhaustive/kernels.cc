@@ -98,13 +98,31 @@ bool combine_single_right(const double* l, uint64_t len, double r, double* out) 
 
 namespace {
 
-// Fails row[i] where a op y[i] equals it below kFastBound.
+// The entry fails where v equals it and first, the regrouping's first
+// step, and v are below kFastBound. Written as a select, so that loops of
+// it stay vector code.
+inline void fail_if_equal(double first, double v, double* entry) {
+  bool equal = v == *entry && std::fabs(v) < kFastBound && std::fabs(first) < kFastBound;
+  *entry = equal ? std::numeric_limits<double>::quiet_NaN() : *entry;
+}
+
+// Fails row[i] where first op y[i] equals it.
 template <int Op>
-inline void fail_where_equal(double a, const double* y, uint64_t len, double* row) {
-  for (uint64_t i = 0; i < len; ++i) {
-    double v = apply<Op>(a, y[i]);
-    row[i] = v == row[i] && std::fabs(v) < kFastBound ? std::numeric_limits<double>::quiet_NaN()
-                                                      : row[i];
+inline void fail_row(double first, const double* y, uint64_t len, double* row) {
+  for (uint64_t i = 0; i < len; ++i) fail_if_equal(first, apply<Op>(first, y[i]), row + i);
+}
+
+// The same where y is one number: the entries of one x stand four apart.
+template <int Op>
+inline void fail_over_number(double l, const double* x, uint64_t nx, double y, double* rows) {
+  for (uint64_t xi = 0; xi < nx; ++xi) {
+    double first = apply<Op>(l, x[xi]);
+    if constexpr (Op == kAdd) {
+      fail_if_equal(first, first + y, rows + 4 * xi + kAdd);
+      fail_if_equal(first, first - y, rows + 4 * xi + kSub);
+    } else {
+      fail_if_equal(first, first * y, rows + 4 * xi + kMul);
+    }
   }
 }
 
@@ -113,16 +131,21 @@ inline void fail_where_equal(double a, const double* y, uint64_t len, double* ro
 PELLORAN_VECTOR_CLONES
 void fail_regrouped(Operator op, double l, const double* x, uint64_t nx, const double* y,
                     uint64_t ny, double* rows) {
+  if (ny == 1) {
+    if (op == kAdd) {
+      fail_over_number<kAdd>(l, x, nx, *y, rows);
+    } else {
+      fail_over_number<kMul>(l, x, nx, *y, rows);
+    }
+    return;
+  }
   for (uint64_t xi = 0; xi < nx; ++xi, rows += 4 * ny) {
     if (op == kAdd) {
       double sum = l + x[xi];
-      if (!(std::fabs(sum) < kFastBound)) continue;
-      fail_where_equal<kAdd>(sum, y, ny, rows + kAdd * ny);
-      fail_where_equal<kSub>(sum, y, ny, rows + kSub * ny);
+      fail_row<kAdd>(sum, y, ny, rows + kAdd * ny);
+      fail_row<kSub>(sum, y, ny, rows + kSub * ny);
     } else {
-      double product = l * x[xi];
-      if (!(std::fabs(product) < kFastBound)) continue;
-      fail_where_equal<kMul>(product, y, ny, rows + kMul * ny);
+      fail_row<kMul>(l * x[xi], y, ny, rows + kMul * ny);
     }
   }
 }
