@@ -1,20 +1,25 @@
 #include "formula/formula.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/integer.h"
 
 std::string_view operator_glyph(Operator op, bool com_flag) {
+  // Each is read two bytes at a time: the string literals' ends pad the
+  // one-byte glyphs.
   static const std::string_view kGlyphs[4] = {"+", "-", "\xC3\x97", "\xC3\xB7"};
   static const std::string_view kComputerGlyphs[4] = {"+", "-", "*", "/"};
   return com_flag ? kComputerGlyphs[op] : kGlyphs[op];
 }
 
-std::vector<std::string> number_texts(const std::vector<int64_t>& par) {
-  std::vector<std::string> texts;
-  for (int64_t value : par) {
-    std::string text = integer_text(value);
-    texts.push_back(value < 0 ? "(" + text + ")" : text);
+NumberTexts number_texts(const std::vector<int64_t>& par) {
+  NumberTexts texts;
+  for (size_t i = 0; i < par.size() && i < kMaxNumbers; ++i) {
+    std::string text = integer_text(par[i]);
+    if (par[i] < 0) text = "(" + text + ")";
+    std::copy(text.begin(), text.end(), texts.text[i]);
+    texts.size[i] = static_cast<uint8_t>(text.size());
   }
   return texts;
 }
@@ -68,24 +73,25 @@ Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index) {
   return marks;
 }
 
-void append_formula_text(const FormulaLayout& layout, const std::vector<std::string>& numbers,
+void append_formula_text(const FormulaLayout& layout, const NumberTexts& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text) {
   int n = layout.n;
   Parentheses marks = parentheses(layout, ope_index);
-  // Written in place, into room enough for every parenthesis.
-  size_t start = text->size();
-  size_t room = 4 * layout.parts.size() + 2 * static_cast<size_t>(n);
-  for (const std::string& number : numbers) room += number.size();
-  text->resize(start + room);
-  char* out = text->data() + start;
+  // Written on the stack, each number and glyph moved whole and the end
+  // moved on by its length: a number takes at most its room, an operator
+  // two bytes, and the parentheses two bytes a part, fewer than n - 1.
+  char line[kMaxNumbers * (NumberTexts::kRoom + 4)];
+  char* out = line;
   for (int i = 0; i < n; ++i) {
     out = std::fill_n(out, marks.opens[i], '(');
-    out = std::copy(numbers[i].begin(), numbers[i].end(), out);
+    std::memcpy(out, numbers.text[i], NumberTexts::kRoom);
+    out += numbers.size[i];
     out = std::fill_n(out, marks.closes[i], ')');
     if (i + 1 < n) {
       std::string_view glyph = operator_glyph(operator_of_gap(ope_index, i, n), com_flag);
-      out = std::copy(glyph.begin(), glyph.end(), out);
+      std::memcpy(out, glyph.data(), 2);
+      out += glyph.size();
     }
   }
-  text->resize(out - text->data());
+  text->append(line, out - line);
 }

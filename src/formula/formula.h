@@ -14,8 +14,15 @@
 /// The glyph of an operator code: + - × ÷, or + - * / with com_flag.
 std::string_view operator_glyph(Operator op, bool com_flag);
 
-/// The numbers as they stand in a formula: negative ones in parentheses.
-std::vector<std::string> number_texts(const std::vector<int64_t>& par);
+/// The numbers as they stand in a formula, negative ones in parentheses,
+/// each in room of one size, so that writing one is a single move.
+struct NumberTexts {
+  static constexpr size_t kRoom = 24;  ///< "(-9223372036854775808)" takes 22
+  char text[kMaxNumbers][kRoom] = {};
+  uint8_t size[kMaxNumbers] = {};
+};
+
+NumberTexts number_texts(const std::vector<int64_t>& par);
 
 /// Whether an operand produced by child_op (or kNumber) is enclosed in
 /// parentheses as the left, or the right, operand of op.
@@ -50,5 +57,5 @@ Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index);
 
 /// Appends the text of the grouping's formula for the numbers written as
 /// numbers, under operator row ope_index.
-void append_formula_text(const FormulaLayout& layout, const std::vector<std::string>& numbers,
+void append_formula_text(const FormulaLayout& layout, const NumberTexts& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text);

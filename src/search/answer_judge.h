@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "search/answer_batch.h"
 #include "core/grouping.h"
+#include "formula/formula.h"
 #include "formula/grouping_plan.h"
+#include "search/answer_batch.h"
 
 class AnswerJudge {
  public:
@@ -38,7 +39,7 @@ class AnswerJudge {
  private:
   uint64_t arrangement_;
   bool com_flag_;
-  std::vector<std::string> numbers_;  ///< as written in formulas
+  NumberTexts numbers_;  ///< as written in formulas
   std::vector<double> par_;
   double answer_;
   std::string answer_suffix_;

@@ -20,7 +20,7 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
   for (int n = 2; n <= 7; ++n) {
     std::vector<int64_t> par;
     for (int i = 0; i < n; ++i) par.push_back(i + 1);
-    std::vector<std::string> numbers = number_texts(par);
+    NumberTexts numbers = number_texts(par);
     std::vector<double> values(par.begin(), par.end());
     values[n / 2] = 0.0;  // some divisions fail
     std::vector<Tree> trees;

@@ -16,8 +16,8 @@ void append_row(const Tree& tree, int index, int offset, std::vector<int>* row) 
 
 }  // namespace
 
-std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
-                         uint64_t ope_index, bool com_flag) {
+std::string formula_text(const Tree& tree, const NumberTexts& numbers, uint64_t ope_index,
+                         bool com_flag) {
   std::string text;
   append_formula_text(formula_layout(tree), numbers, ope_index, com_flag, &text);
   return text;

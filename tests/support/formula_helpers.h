@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/grouping.h"
+#include "formula/formula.h"
 
 /// The text of the tree's formula for the numbers written as numbers, under
 /// operator row ope_index.
-std::string formula_text(const Tree& tree, const std::vector<std::string>& numbers,
-                         uint64_t ope_index, bool com_flag);
+std::string formula_text(const Tree& tree, const NumberTexts& numbers, uint64_t ope_index,
+                         bool com_flag);
 
 /// The first evaluation-order row that builds the tree: the combining
 /// steps, the leftmost pair of finished operands first.
