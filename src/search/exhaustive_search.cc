@@ -110,6 +110,8 @@ struct GroupingScan {
   template <Varying kSide>
   void collect(RootShape shape, double fixed, uint64_t fixed_index, const double* varying,
                uint64_t first, uint64_t count) {
+    // A failed side fails every root it makes: a run of them is passed over.
+    if (std::isnan(fixed)) return;
     for (uint64_t b = first; b < first + count; b += kScanBlock) {
       uint64_t len = std::min(kScanBlock, first + count - b);
       for (unsigned hit_ops = answer_ops(kSide, fixed, varying + b, len, answer()); hit_ops;
