@@ -61,12 +61,31 @@ FormulaLayout formula_layout(const Tree& tree) {
 // Parentheses open before a part's first number and close after its last,
 // so the text is the numbers in turn, each with the parentheses that open
 // before it and close after it, and the operators between them.
+namespace {
+
+// Bit (left * 16 + parent * 4 + op): whether a part made by op is enclosed
+// as the left (or right) operand of parent; looked up once per part of
+// every line written.
+const uint32_t kEnclosed = [] {
+  uint32_t bits = 0;
+  for (int parent = 0; parent < 4; ++parent) {
+    for (int op = 0; op < 4; ++op) {
+      Operator p = static_cast<Operator>(parent);
+      bits |= uint32_t{encloses_right(p, op)} << (parent * 4 + op);
+      bits |= uint32_t{encloses_left(p, op)} << (16 + parent * 4 + op);
+    }
+  }
+  return bits;
+}();
+
+}  // namespace
+
 Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index) {
   Parentheses marks;
   for (const FormulaLayout::Part& part : layout.parts) {
-    Operator op = operator_of_gap(ope_index, part.gap, layout.n);
-    Operator parent = operator_of_gap(ope_index, part.parent_gap, layout.n);
-    bool enclosed = part.left ? encloses_left(parent, op) : encloses_right(parent, op);
+    int op = operator_of_gap(ope_index, part.gap, layout.n);
+    int parent = operator_of_gap(ope_index, part.parent_gap, layout.n);
+    uint8_t enclosed = (kEnclosed >> (part.left * 16 + parent * 4 + op)) & 1;
     marks.opens[part.lo] += enclosed;
     marks.closes[part.hi] += enclosed;
   }
