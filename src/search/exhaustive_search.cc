@@ -86,9 +86,11 @@ struct GroupingScan {
     return go_on;
   }
 
-  // A root l + (x ± y) or l × (x × y) whose regrouping (l + x) ± y or
-  // (l × x) × y, written alike and earlier, gives the answer too never
-  // prints, as the tables have it for their entries (fail_sure_repeats).
+  // A root l + (x ± y), l × (x × y) or l × (x ÷ y) whose regrouping one
+  // step to the left, written alike and earlier, gives the answer too
+  // never prints, as the tables have it for their entries
+  // (fail_sure_repeats). The root is never a divisor, so a product over a
+  // quotient regroups here too.
   bool regrouped_is_answer(double l, Operator op, uint64_t ri) const {
     if (!right_lefts) return false;
     uint64_t ny = right_rights_count;
@@ -96,7 +98,7 @@ struct GroupingScan {
     double first;
     if (op == kAdd && (op2 == kAdd || op2 == kSub)) {
       first = l + right_lefts[ri / (4 * ny)];
-    } else if (op == kMul && op2 == kMul) {
+    } else if (op == kMul && (op2 == kMul || op2 == kDiv)) {
       first = l * right_lefts[ri / (4 * ny)];
     } else {
       return false;
