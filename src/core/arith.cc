@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "core/plain_step.h"
+
 namespace {
 
 // The constants are fixed by their bit patterns so that no parser or
@@ -98,7 +100,29 @@ IntResult kai(int64_t n) {
   return {x, true};
 }
 
+// The guarded operations can only refuse results near the largest double.
+// Whenever the plain IEEE result r of finite operands has |r| < 2^1000, the
+// guarded operation succeeds with exactly r:
+// - add and sub either skip the test (operands of opposite sign class for
+//   add, of the same class for sub) or test operands whose magnitudes sum
+//   to |r| within one rounding; half that sum plus one is far below the sum
+//   bound, about 2^1023.
+// - mul tests about |a*b| * 0.25 * 1.001^2, and |a*b| is within one rounding
+//   of |r|; halving a subnormal operand loses at most half of it, which
+//   still leaves the measure below 2^1000, far under the product bound, about
+//   2^1022.
+// - div first refuses a zero divisor, which gives an infinite or NaN r and
+//   so never reaches this shortcut; otherwise it tests about |a/b| * 0.2505,
+//   and even the coarse rounding of a subnormal divisor keeps the measure
+//   below |a/b|, again far under the product bound.
+// A NaN result needs no guard either: from finite operands only 0/0 gives
+// NaN, and the guarded division refuses it, which NaN already stands for;
+// from a NaN operand, a failed value, NaN is the right result too.
+// So only a result at or above 2^1000 (kFastBound) needs the guarded
+// function; the plain step gives NaN for a zero divisor, never below it.
 DoubleResult apply_operator(Operator op, double a, double b) {
+  double plain = plain_step(op, a, b);
+  if (std::fabs(plain) < kFastBound) return {plain, true};
   switch (op) {
     case kAdd:
       return add(a, b);

@@ -2,9 +2,14 @@
 // edge of its type, returning a success flag instead of overflowing.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/operator_row.h"
+
+/// 2^1000: a plain IEEE result of finite operands below this magnitude is
+/// exactly what the guarded operation gives (see arith.cc).
+inline constexpr double kFastBound = std::bit_cast<double>(0x7E70000000000000ull);
 
 struct DoubleResult {
   double num;
@@ -27,5 +32,6 @@ IntResult pow_int(int64_t a, int64_t b);
 /// n! for n >= 0; 1 for any n <= 0.
 IntResult kai(int64_t n);
 
-/// Applies the guarded operation of an operator.
+/// Applies the guarded operation of an operator; the guard is worked out
+/// only for a result at or above kFastBound.
 DoubleResult apply_operator(Operator op, double a, double b);

@@ -5,13 +5,10 @@
 
 #include <cstdint>
 
+#include "core/arith.h"
 #include "core/bit_layouts.h"
 #include "core/operator_row.h"
 #include "core/plain_step.h"
-
-/// 2^1000: a plain IEEE result below this magnitude is exactly what the
-/// guarded operation gives (see kernels.cc).
-extern const double kFastBound;
 
 /// out[i] = l op r[i] in plain IEEE arithmetic; true when no result is at
 /// or above kFastBound in magnitude, so none needs the guarded function.

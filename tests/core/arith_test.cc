@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,41 @@ TEST(GuardedDoubleNaN, SignClassShortcutPassesNaN) {
   EXPECT_TRUE(add(std::nan(""), 1).ok);
   EXPECT_TRUE(std::isnan(add(std::nan(""), 1).num));
   EXPECT_TRUE(sub(std::nan(""), -1).ok);
+}
+
+// apply_operator skips the guard below kFastBound: over operands at the
+// edges of every range it gives what the guarded function gives, bit for
+// bit, refusal for refusal.
+TEST(ApplyOperator, MatchesTheGuardedFunctionsAtTheEdges) {
+  const double kTiny = std::numeric_limits<double>::denorm_min();
+  std::vector<double> edges = {0.0,
+                               kTiny,
+                               1.0,
+                               3.0,
+                               bits(0x1FF0000000000000),
+                               bits(0x3E70000000000000),
+                               bits(0x7E6FFFFFFFFFFFFF),
+                               kFastBound,
+                               bits(0x7E70000000000001),
+                               bits(0x7FCFFFFFFFFFFFFF),
+                               kSumBound,
+                               kMax,
+                               std::nan("")};
+  size_t count = edges.size();
+  for (size_t i = 0; i < count; ++i) edges.push_back(-edges[i]);
+  DoubleResult (*guarded[4])(double, double) = {add, sub, mul, div};
+  for (int op = 0; op < 4; ++op) {
+    for (double a : edges) {
+      for (double b : edges) {
+        DoubleResult fast = apply_operator(static_cast<Operator>(op), a, b);
+        DoubleResult slow = guarded[op](a, b);
+        ASSERT_EQ(fast.ok, slow.ok) << op << " " << a << " " << b;
+        if (fast.ok && !(std::isnan(fast.num) && std::isnan(slow.num))) {
+          EXPECT_EQ(pattern(fast.num), pattern(slow.num)) << op << " " << a << " " << b;
+        }
+      }
+    }
+  }
 }
 
 TEST(PowInt, PowersOfFourAreExact) {
