@@ -9,7 +9,6 @@
 #include "core/bit_layouts.h"
 #include "core/operator_row.h"
 #include "exhaustive/kernels.h"
-#include "formula/written_alike.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/bit_layouts.h"
 #include "core/grouping.h"
 #include "exhaustive/subtree_cache.h"
 #include "exhaustive/subtree_limits.h"

@@ -58,9 +58,6 @@ FormulaLayout formula_layout(const Tree& tree) {
   return layout;
 }
 
-// Parentheses open before a part's first number and close after its last,
-// so the text is the numbers in turn, each with the parentheses that open
-// before it and close after it, and the operators between them.
 namespace {
 
 // Bit (left * 16 + parent * 4 + op): whether a part made by op is enclosed
@@ -92,6 +89,9 @@ Parentheses parentheses(const FormulaLayout& layout, uint64_t ope_index) {
   return marks;
 }
 
+// Parentheses open before a part's first number and close after its last,
+// so the text is the numbers in turn, each with the parentheses that open
+// before it and close after it, and the operators between them.
 void append_formula_text(const FormulaLayout& layout, const NumberTexts& numbers,
                          uint64_t ope_index, bool com_flag, std::string* text) {
   int n = layout.n;
