@@ -11,8 +11,8 @@
 
 namespace {
 
-// The root's formulas of the window's orders; where the numbers' products
-// stay exact, the query leaves out those that surely repeat an earlier line.
+// The root's formulas of the window's orders; the query leaves out those
+// that surely repeat an earlier line (FormulaSink::placement).
 struct OrderSink final : FormulaSink {
   OrderSink(std::vector<OrderedFormula>* formulas, FormulaBudget* budget, uint64_t first_order,
             uint64_t last_order, bool products_stay_exact)
@@ -29,8 +29,7 @@ struct OrderSink final : FormulaSink {
   bool products_stay_exact;
 
   std::optional<Placement> placement() const override {
-    if (!products_stay_exact) return std::nullopt;
-    return Placement{};
+    return Placement{kAdd, false, products_stay_exact};
   }
 
   void put(PartFormula formula, double) override {

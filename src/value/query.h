@@ -56,9 +56,10 @@ class FormulaSink {
   /// while its query runs, and the query looks again now and then.
   virtual CodeRange codes() const { return {}; }
   /// Where the sink places the formulas it takes, when it takes none that
-  /// surely repeat an earlier line there (repeats_as_placed): only where
-  /// the numbers' products stay exact. The query then leaves those out as
-  /// it builds formulas, and works out `exact`, which only that reads.
+  /// surely repeat an earlier line there. The query then leaves those out
+  /// as it builds formulas: those that regroup alike (regroups_alike), and,
+  /// where the numbers' products stay exact, those repeats_as_placed tells,
+  /// working out `exact`, which only that reads.
   virtual std::optional<Placement> placement() const { return std::nullopt; }
 
  protected:
@@ -276,8 +277,9 @@ class Query {
     const ValueTable& table = parts_.table(part);
     size_t entries = table.values.size();
     if (entries > kKeptEntries) return nullptr;
-    uintptr_t kind = !at ? 0 : as_divisor(*at) ? 1 : 2;
-    // Tables are aligned wider than four, which leaves the low bits free.
+    uintptr_t kind = !at ? 0 : (as_divisor(*at) ? 1 : 2) + (at->products_stay_exact ? 2 : 0);
+    // Tables are aligned to eight or wider, which leaves the low bits free.
+    static_assert(alignof(ValueTable) >= 8);
     auto [it, fresh] = kept_.try_emplace(reinterpret_cast<uintptr_t>(&table) | kind);
     std::vector<KeptEntry>& kept = it->second;
     if (fresh && kept_bytes_ + entries * sizeof(KeptEntry) <= kKeptBytes) {
@@ -323,11 +325,19 @@ class Query {
       rights.clear();
       expand(r, derivation.right, &rights, shares.right, placed(at, derivation.op, true),
              depth + 1);
-      bool exact = at && exact_integer_step(derivation.op, parts_.table(l).values[derivation.left],
-                                            parts_.table(r).values[derivation.right], value);
+      double left_value = parts_.table(l).values[derivation.left];
+      double right_value = parts_.table(r).values[derivation.right];
+      if (at) {
+        std::erase_if(rights, [&](const PartFormula& b) {
+          return regroups_alike(left_value, derivation.op, b, value, *at);
+        });
+      }
+      bool exact = at && at->products_stay_exact &&
+                   exact_integer_step(derivation.op, left_value, right_value, value);
       for (PartFormula a : lefts) {
         for (PartFormula b : rights) {
-          PartFormula joined = join_formulas(a, derivation.op, b, right_count, exact);
+          PartFormula joined =
+              join_formulas(a, left_value, derivation.op, b, right_value, right_count, exact);
           if (!codes.contains(joined.row_code)) continue;
           if (at && repeats_as_placed(joined, count, *at)) continue;
           out->push_back(joined);
@@ -339,7 +349,7 @@ class Query {
   // An operand of op, where its formula is placed at all.
   static std::optional<Placement> placed(std::optional<Placement> at, Operator op, bool right) {
     if (!at) return std::nullopt;
-    return Placement{op, right};
+    return Placement{op, right, at->products_stay_exact};
   }
 
   // A table of values alone has its entry's derivations found again: the
@@ -438,12 +448,15 @@ class Query {
       if (!(r.num >= range_.lo && r.num <= range_.hi)) {
         throw std::logic_error("a preimage let a value through that misses its range");
       }
-      bool exact = out_at_ && (right_ ? exact_integer_step(op_, x_, value, r.num)
-                                      : exact_integer_step(op_, value, x_, r.num));
+      if (out_at_ && right_ && regroups_alike(x_, op_, y, r.num, *out_at_)) return;
+      bool exact = out_at_ && out_at_->products_stay_exact &&
+                   (right_ ? exact_integer_step(op_, x_, value, r.num)
+                           : exact_integer_step(op_, value, x_, r.num));
       int count = fixed_count_ + varying_count_;
       for (PartFormula f : fixed_formulas()) {
-        PartFormula joined = right_ ? join_formulas(f, op_, y, varying_count_, exact)
-                                    : join_formulas(y, op_, f, fixed_count_, exact);
+        if (out_at_ && !right_ && regroups_alike(value, op_, f, r.num, *out_at_)) continue;
+        PartFormula joined = right_ ? join_formulas(f, x_, op_, y, value, varying_count_, exact)
+                                    : join_formulas(y, value, op_, f, x_, fixed_count_, exact);
         if (!shares_.joined.contains(joined.row_code)) continue;
         if (out_at_ && repeats_as_placed(joined, count, *out_at_)) continue;
         out_.put(joined, r.num);

@@ -27,8 +27,8 @@ struct WindowEnd {
 };
 
 // The root's formulas from `first` on, kept in the smallest form, since
-// answers can number millions; where the numbers' products stay exact,
-// the query leaves out those that surely repeat an earlier line. A thread
+// answers can number millions; the query leaves out those that surely
+// repeat an earlier line (FormulaSink::placement). A thread
 // whose list reaches its share keeps the lowest three quarters, and its
 // window ends at the last one kept.
 struct RootSink final : FormulaSink {
@@ -51,8 +51,7 @@ struct RootSink final : FormulaSink {
         products_stay_exact(products_stay_exact) {}
 
   std::optional<Placement> placement() const override {
-    if (!products_stay_exact) return std::nullopt;
-    return Placement{};
+    return Placement{kAdd, false, products_stay_exact};
   }
 
   void put(PartFormula formula, double) override {
