@@ -144,7 +144,8 @@ void SubtreeValues::guarded_range(int index, Range range, double* out) {
 // same, and never prints: its value is failed here and the scan passes it
 // over. Below kFastBound the plain steps are the guarded ones. A product
 // over a quotient is left alone: as a divisor, (l × x) ÷ y is enclosed and
-// l × (x ÷ y) is not.
+// l × (x ÷ y) is not (regroups_written_alike). The table cannot tell
+// where its parts will stand.
 void SubtreeValues::fail_sure_repeats(int index, double* table) {
   const TreeNode& right = node(node(index).right);
   if (right.left < 0) return;

@@ -53,6 +53,16 @@ DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vect
 /// Whether two trees over the same numbers group them the same way.
 bool same_grouping(const Tree& a, const Tree& b);
 
+/// Whether l op (x right_op y) is written as (l op x) right_op y is,
+/// wherever the two stand but, for a product over a quotient, as a divisor,
+/// where only the quotient is enclosed: a sum over a sum or difference, a
+/// product over a product or quotient. The regrouping comes earlier in the
+/// search's order.
+inline bool regroups_written_alike(Operator op, int right_op, bool as_divisor) {
+  return (op == kAdd && (right_op == kAdd || right_op == kSub)) ||
+         (op == kMul && (right_op == kMul || (right_op == kDiv && !as_divisor)));
+}
+
 /// Whether op is a division whose divisor, made by right_op, is a product
 /// or quotient in parentheses.
 inline bool divides_chain(Operator op, int right_op) {

@@ -11,6 +11,7 @@
 #include "core/plain_step.h"
 #include "core/row_codes.h"
 #include "exhaustive/kernels.h"
+#include "formula/written_alike.h"
 
 namespace {
 
@@ -95,14 +96,8 @@ struct GroupingScan {
     if (!right_lefts) return false;
     uint64_t ny = right_rights_count;
     Operator op2 = static_cast<Operator>(ri / ny % 4);
-    double first;
-    if (op == kAdd && (op2 == kAdd || op2 == kSub)) {
-      first = l + right_lefts[ri / (4 * ny)];
-    } else if (op == kMul && (op2 == kMul || op2 == kDiv)) {
-      first = l * right_lefts[ri / (4 * ny)];
-    } else {
-      return false;
-    }
+    if (!regroups_written_alike(op, op2, false)) return false;
+    double first = plain_step(op, l, right_lefts[ri / (4 * ny)]);
     return std::fabs(first) < kFastBound &&
            plain_step(op2, first, right_rights[ri % ny]) == answer();
   }

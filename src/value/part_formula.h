@@ -92,18 +92,15 @@ inline bool repeats_as_placed(const PartFormula& formula, int n, Placement at) {
 
 /// Whether a formula that joins a part worth left_value by op to the
 /// formula `right`, worth `value` in all, is worth the same, bit for bit,
-/// regrouped one step to the left: l + (x ± y) as (l + x) ± y, l × (x × y)
-/// as (l × x) × y, and, but as a divisor, l × (x ÷ y) as (l × x) ÷ y. Those
-/// are written alike wherever they stand, the regrouping's row code is
-/// lower, and a part of the same value gives the same value above it: so
-/// every formula built on this one, placed so, repeats an earlier line,
-/// whatever the numbers. A product over a quotient is kept as a divisor,
-/// where only the quotient is enclosed.
+/// regrouped one step to the left where that is written alike
+/// (regroups_written_alike: l + (x ± y) as (l + x) ± y, l × (x × y) as
+/// (l × x) × y, and, but as a divisor, l × (x ÷ y) as (l × x) ÷ y). The
+/// regrouping comes earlier, and a part of the same value gives the same
+/// value above it: so every formula built on this one, placed so, repeats
+/// an earlier line, whatever the numbers.
 inline bool regroups_alike(double left_value, Operator op, const PartFormula& right, double value,
                            Placement at) {
-  bool alike = (op == kAdd && (right.top == kAdd || right.top == kSub)) ||
-               (op == kMul && (right.top == kMul || (right.top == kDiv && !as_divisor(at))));
-  if (!alike) return false;
+  if (!regroups_written_alike(op, right.top, as_divisor(at))) return false;
   DoubleResult first = apply_operator(op, left_value, right.left_value);
   if (!first.ok) return false;
   DoubleResult regrouped =
