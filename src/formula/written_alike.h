@@ -54,10 +54,10 @@ DoubleResult leaning_value(const Tree& tree, uint64_t ope_index, const std::vect
 bool same_grouping(const Tree& a, const Tree& b);
 
 /// Whether l op (x right_op y) is written as (l op x) right_op y is,
-/// wherever the two stand but, for a product over a quotient, as a divisor,
-/// where only the quotient is enclosed: a sum over a sum or difference, a
-/// product over a product or quotient. The regrouping comes earlier in the
-/// search's order.
+/// wherever the two stand: a sum over a sum or difference, a product over
+/// a product, and a product over a quotient but as a divisor, where only
+/// the quotient is enclosed. The regrouping comes earlier in the search's
+/// order.
 inline bool regroups_written_alike(Operator op, int right_op, bool as_divisor) {
   return (op == kAdd && (right_op == kAdd || right_op == kSub)) ||
          (op == kMul && (right_op == kMul || (right_op == kDiv && !as_divisor)));

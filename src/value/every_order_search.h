@@ -24,8 +24,8 @@ struct OrderedFormula {
 
 /// Every formula of the orders of the window whose guarded value equals
 /// answer, sorted; nothing when they are more than the budget lets it
-/// hold. With products_stay_exact, as find_by_value. done, when given, is
-/// told the share of the query's work done.
+/// hold. Sure repeats are left out as find_by_value leaves them. done,
+/// when given, is told the share of the query's work done.
 std::optional<std::vector<OrderedFormula>> find_every_order(
     const MultisetTables& tables, double answer, const OrderWindow& window,
     bool products_stay_exact, uint64_t formula_budget, int threads = 1,

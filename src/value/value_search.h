@@ -29,11 +29,13 @@ using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 /// whose row code is at least from_code, handed to write in windows of the
 /// search's order: each window holds at most limits.window_formulas
 /// (a grouping's formulas may be cut between two), and every formula falls
-/// in exactly one. With products_stay_exact (no sum, difference or
-/// product of the numbers can round), those that do not lean left and
-/// either write no division, or give an integer exactly at every step and
-/// divide by no product or quotient, are left out: they repeat an earlier
-/// formula (surely_repeats, part_formula.h). The work is shared among
+/// in exactly one. Formulas that surely repeat an earlier one are left
+/// out: those with a part whose regrouping one step to the left is written
+/// alike and worth the same (regroups_alike, part_formula.h), and, with
+/// products_stay_exact (no sum, difference or product of the numbers can
+/// round), those that do not lean left and either write no division, or
+/// give an integer exactly at every step and divide by no product or
+/// quotient (surely_repeats). The work is shared among
 /// threads. False when write stopped it. done, when given, is told how far
 /// through the order's groupings from from_code the search has gone.
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
