@@ -1,6 +1,7 @@
-// Doubles as unsigned keys in the order of their values: negative ones
-// reversed below the positive ones, -0 directly below +0. Sorting keys, or
-// stepping through them, is sorting or stepping through the doubles.
+// Doubles, and floats, as unsigned keys in the order of their values:
+// negative ones reversed below the positive ones, -0 directly below +0.
+// Sorting keys, or stepping through them, is sorting or stepping through
+// the values.
 #pragma once
 
 #include <bit>
@@ -15,4 +16,13 @@ inline uint64_t ordered_key(double value) {
 
 inline double value_of_key(uint64_t key) {
   return std::bit_cast<double>((key & kOrderedSignBit) ? key & ~kOrderedSignBit : ~key);
+}
+
+inline uint32_t ordered_float_key(float value) {
+  uint32_t bits = std::bit_cast<uint32_t>(value);
+  return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+inline float float_of_key(uint32_t key) {
+  return std::bit_cast<float>((key & 0x80000000u) ? key & ~0x80000000u : ~key);
 }

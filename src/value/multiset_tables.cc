@@ -140,7 +140,11 @@ ValueTable MultisetTables::build(uint32_t id, bool derived, BuildBuffers* buffer
       visit(left, table(left).values, table(right).values);
     });
   };
-  return build_table(splits, derived, kMultisetIndexBits, buffers);
+  // A query of every order searches the same tables for one value of a
+  // small part after another, each from afar.
+  ValueTable table = build_table(splits, derived, kMultisetIndexBits, buffers);
+  table.sample_values();
+  return table;
 }
 
 size_t MultisetTables::bytes() const {

@@ -140,13 +140,40 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
   if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
 }
 
+// The first entry of sorted values not below the guess: among the
+// samples first, then among the entries between two of them.
+size_t entry_of(const SortedValues& values, double guess) {
+  const double* v = values.values;
+  size_t lo = 0;
+  size_t hi = values.size;
+  if (values.samples) {
+    const double* s = values.samples;
+    size_t count = (values.size + kSampleStride - 1) / kSampleStride;
+    size_t k = std::lower_bound(s, s + count, guess) - s;
+    // Entry (k - 1) stride is below the guess, entry k stride is not.
+    lo = k == 0 ? 0 : (k - 1) * kSampleStride + 1;
+    hi = std::min(k * kSampleStride, values.size);
+  }
+  return std::lower_bound(v + lo, v + hi, guess) - v;
+}
+
+// Where a search among the entries a..b-1 starts: the hint, or where the
+// guessed value stands among them, found by comparisons alone, without
+// the steps a gallop from afar would take.
+size_t start_entry(const SortedValues& values, size_t a, size_t b, size_t hint, double guess) {
+  if (hint != SearchHints::kNone) return std::clamp(hint, a, b - 1);
+  if (guess != guess) return a + (b - a) / 2;
+  return std::clamp(entry_of(values, guess), a, b - 1);
+}
+
 // The same search over the entries a..b-1 of sorted values: a gallop from
-// the hint for the first entry in reach, then one from there for the last,
-// since ranges are mostly empty or a few entries long.
+// the start for the first entry in reach, then one from there for the
+// last, since ranges are mostly empty or a few entries long.
 template <typename Step>
-void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, double lo, double hi,
-                     size_t* hint, IndexRanges* out) {
+void add_index_range(const SortedValues& values, size_t a, size_t b, bool up, Step step, double lo,
+                     double hi, double guess, size_t* hint, IndexRanges* out) {
   if (a >= b) return;
+  const double* v = values.values;
   double low_end = step(v[up ? a : b - 1]);
   double high_end = step(v[up ? b - 1 : a]);
   if (high_end < lo || low_end > hi) return;
@@ -156,8 +183,8 @@ void add_index_range(const double* v, size_t a, size_t b, bool up, Step step, do
     return r >= lo && r <= hi;
   };
   KeyRange entries{a, b - 1};
-  size_t first =
-      first_true(entries, std::clamp(*hint, a, b - 1), [&](uint64_t i) { return !before(i); });
+  size_t first = first_true(entries, start_entry(values, a, b, *hint, guess),
+                            [&](uint64_t i) { return !before(i); });
   *hint = first;
   if (first == b || !within(first)) return;
   out->first[out->count] = first;
@@ -259,14 +286,16 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
   IndexRanges out;
   auto step = [x](double y) { return plain_step(kOp, kSide, x, y); };
   bool up = increasing(kOp, kSide, x);
+  bool fresh = hints->at[0] == SearchHints::kNone || hints->at[1] == SearchHints::kNone;
+  double guess = fresh ? inverse_guess(kOp, kSide, x, up ? lo : hi) : 0;
   if constexpr (kOp != kDiv) {
-    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
+    add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);
   } else if constexpr (kSide == Varying::kRight) {
-    add_index_range(values.values, 0, values.zeros_begin, up, step, lo, hi, &hints->at[0], &out);
-    add_index_range(values.values, values.zeros_end, values.size, up, step, lo, hi, &hints->at[1],
+    add_index_range(values, 0, values.zeros_begin, up, step, lo, hi, guess, &hints->at[0], &out);
+    add_index_range(values, values.zeros_end, values.size, up, step, lo, hi, guess, &hints->at[1],
                     &out);
   } else if (x != 0) {
-    add_index_range(values.values, 0, values.size, up, step, lo, hi, &hints->at[0], &out);
+    add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/operator_row.h"
 #include "core/plain_step.h"
@@ -24,6 +25,11 @@ struct Preimage {
 /// when it is Varying::kLeft. The guards are not applied here.
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi);
 
+/// Values apart in sorted values that are sampled: a search for where a
+/// value stands looks among the samples first, which stay in the cache,
+/// then among the few entries between two of them.
+inline constexpr size_t kSampleStride = 32;
+
 /// Sorted distinct doubles, with where the zero entry stands: a divisor
 /// runs over the negative ones and the positive ones apart.
 struct SortedValues {
@@ -31,6 +37,8 @@ struct SortedValues {
   size_t size;
   size_t zeros_begin;  ///< the first entry not below zero
   size_t zeros_end;    ///< the first entry above zero
+  /// Entries 0, kSampleStride, 2 kSampleStride... of values, or none.
+  const double* samples = nullptr;
 };
 
 /// Index ranges [first, last) of sorted values.
@@ -42,9 +50,11 @@ struct IndexRanges {
 
 /// Where the last search among the same values ended, per side of zero:
 /// the next one starts there. Searches for x in ascending order find their
-/// ranges near each other.
+/// ranges near each other. The first starts where the values' order puts
+/// the value that algebra guesses.
 struct SearchHints {
-  size_t at[2] = {0, 0};
+  static constexpr size_t kNone = SIZE_MAX;
+  size_t at[2] = {kNone, kNone};
 };
 
 /// The entries y of values for which the plain IEEE step lands in

@@ -592,6 +592,15 @@ class Query {
       return window;
     };
     PartWindow varying_window = varying_share();
+    // A search starts where the last one ended, unless the varying table
+    // is sampled and the fixed values tried are so few that their
+    // preimages lie far apart: n of them among m others lie about m / n
+    // apart, a gallop of 2 log(m / n) steps, longer than the samples'
+    // log(m) compares when n * n < m.
+    size_t entries = 0;
+    for (int run = 0; run < runs.count; ++run)
+      entries += runs.first[run] < runs.last[run] ? runs.last[run] - runs.first[run] : 0;
+    bool follow_hints = !tabled || !others.samples || entries * entries >= others.size;
     SearchHints hints;
     uint32_t tried = 0;
     for (int run = 0; run < runs.count; ++run) {
@@ -613,6 +622,7 @@ class Query {
         if (mirror) mirror->start(entry, x);
         if (passed_over(joiner, shares) && (!mirror || passed_over(*mirror, mirrored))) continue;
         if (tabled) {
+          if (!follow_hints) hints = SearchHints{};
           IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
           for (int k = 0; k < pre.count; ++k) {
             expand_entries(varying, pre.first[k], pre.last[k], out, varying_window);

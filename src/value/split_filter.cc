@@ -6,7 +6,9 @@
 #include <limits>
 #include <new>
 
+#include "core/ordered_key.h"
 #include "core/plain_step.h"
+#include "core/radix_sort.h"
 
 namespace {
 
@@ -35,10 +37,12 @@ float as_float(double v) {
 }  // namespace
 
 std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b) {
-  std::vector<float> steps;
-  steps.reserve(6 * a.values.size() * b.values.size());
+  // Sorted as keys, in linear time: a filter holds some hundred thousand
+  // steps, and a query builds many.
+  std::vector<uint32_t> keys;
+  keys.reserve(6 * a.values.size() * b.values.size());
   auto keep = [&](double v) {
-    if (std::isfinite(v)) steps.push_back(as_float(v));
+    if (std::isfinite(v)) keys.push_back(ordered_float_key(as_float(v)));
   };
   for (double x : a.values) {
     for (double y : b.values) {
@@ -50,9 +54,11 @@ std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b) {
       keep(divide(y, x));
     }
   }
-  std::sort(steps.begin(), steps.end());
-  steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-  steps.shrink_to_fit();
+  std::vector<uint32_t> scratch;
+  sort_by_key<32, 8>(&keys, &scratch, [](uint32_t key) { return key; });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  std::vector<float> steps(keys.size());
+  std::transform(keys.begin(), keys.end(), steps.begin(), float_of_key);
   return steps;
 }
 

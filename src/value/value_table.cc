@@ -5,45 +5,7 @@
 
 #include "core/bit_layouts.h"
 #include "core/ordered_key.h"
-
-namespace {
-
-// Least significant digit first, 16 bits a digit; a digit that all keys
-// share is skipped, as the low ones are for values that are small integers.
-template <typename T, typename Key>
-void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) {
-  // A few items sort sooner than the buckets clear.
-  if (items->size() < (size_t{1} << 15)) {
-    std::sort(items->begin(), items->end(),
-              [key](const T& a, const T& b) { return key(a) < key(b); });
-    return;
-  }
-  const int kDigits = 4;
-  const uint64_t kBuckets = uint64_t{1} << 16;
-  // Kept from sort to sort: fresh memory of this size costs more than the
-  // sorting of many a table.
-  thread_local std::vector<uint64_t> counts;
-  counts.assign(kDigits * kBuckets, 0);
-  for (const T& item : *items) {
-    for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + ((key(item) >> (16 * b)) & 0xFFFF)];
-  }
-  std::vector<T>& scratch = *scratch_items;
-  scratch.resize(items->size());  // within the capacity reserved
-  for (int b = 0; b < kDigits; ++b) {
-    uint64_t* count = &counts[b * kBuckets];
-    if (*std::max_element(count, count + kBuckets) == items->size()) continue;
-    uint64_t offset = 0;
-    for (uint64_t d = 0; d < kBuckets; ++d) {
-      uint64_t here = count[d];
-      count[d] = offset;
-      offset += here;
-    }
-    for (const T& item : *items) scratch[count[(key(item) >> (16 * b)) & 0xFFFF]++] = item;
-    items->swap(scratch);
-  }
-}
-
-}  // namespace
+#include "core/radix_sort.h"
 
 // Buffers made for an earlier size that this one does not use, those of
 // threads it leaves idle or of the other kind, are given back first: they
@@ -92,11 +54,11 @@ Derivation unpack_derivation(uint64_t packed, int index_bits) {
 }
 
 ValueTable ValueTable::leaf(double value, int index_bits) {
-  ValueTable table{{merged_zero(value)},
-                   true,
-                   index_bits,
-                   {0, 1},
-                   {pack_derivation({0, kAdd, 0, 0}, index_bits)}};
+  ValueTable table;
+  table.values = {merged_zero(value)};
+  table.index_bits = index_bits;
+  table.starts = {0, 1};
+  table.derivations = {pack_derivation({0, kAdd, 0, 0}, index_bits)};
   table.find_zeros();
   return table;
 }
@@ -107,9 +69,16 @@ void ValueTable::find_zeros() {
   zeros_end = static_cast<size_t>(std::upper_bound(begin, values.end(), 0.0) - values.begin());
 }
 
+void ValueTable::sample_values() {
+  samples.clear();
+  if (values.size() < 2 * kSampleStride) return;
+  samples.reserve(values.size() / kSampleStride + 1);
+  for (size_t i = 0; i < values.size(); i += kSampleStride) samples.push_back(values[i]);
+}
+
 ValueTable table_of_candidates(std::vector<Candidate>* candidates, std::vector<Candidate>* scratch,
                                int index_bits) {
-  sort_by_key(candidates, scratch, [](const Candidate& c) { return c.key; });
+  sort_by_key<64, 16>(candidates, scratch, [](const Candidate& c) { return c.key; });
   const std::vector<Candidate>& found = *candidates;
   size_t distinct = 0;
   for (size_t i = 0; i < found.size(); ++i) distinct += i == 0 || found[i].key != found[i - 1].key;
@@ -131,7 +100,7 @@ ValueTable table_of_candidates(std::vector<Candidate>* candidates, std::vector<C
 }
 
 ValueTable table_of_keys(std::vector<uint64_t>* keys, std::vector<uint64_t>* scratch) {
-  sort_by_key(keys, scratch, [](uint64_t key) { return key; });
+  sort_by_key<64, 16>(keys, scratch, [](uint64_t key) { return key; });
   ValueTable table;
   table.derived = false;
   size_t distinct = 0;

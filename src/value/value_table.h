@@ -37,18 +37,24 @@ struct ValueTable {
   std::vector<uint64_t> derivations;  ///< packed
   size_t zeros_begin = 0;             ///< the first value not below zero
   size_t zeros_end = 0;               ///< the first value above zero
+  std::vector<double> samples;        ///< every kSampleStride-th value, or none (preimage.h)
 
   /// The table of a single number.
   static ValueTable leaf(double value, int index_bits);
 
   Derivation derivation(uint32_t d) const { return unpack_derivation(derivations[d], index_bits); }
-  SortedValues sorted() const { return {values.data(), values.size(), zeros_begin, zeros_end}; }
+  SortedValues sorted() const {
+    return {values.data(), values.size(), zeros_begin, zeros_end,
+            samples.empty() ? nullptr : samples.data()};
+  }
   /// Sets where the zero entry stands, once the values are in.
   void find_zeros();
+  /// Takes the samples, for tables searched from afar again and again.
+  void sample_values();
   /// The bytes the table holds.
   size_t bytes() const {
-    return values.capacity() * sizeof(double) + starts.capacity() * sizeof(uint32_t) +
-           derivations.capacity() * sizeof(uint64_t);
+    return (values.capacity() + samples.capacity()) * sizeof(double) +
+           starts.capacity() * sizeof(uint32_t) + derivations.capacity() * sizeof(uint64_t);
   }
 };
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "value/value_table.h"
+
 namespace {
 
 const double kMax = std::numeric_limits<double>::max();
@@ -170,34 +172,42 @@ TEST(Preimage, RandomRangesAreExactAndComplete) {
 }
 
 // Among sorted values the search finds exactly the entries that land,
-// whatever the hints left by earlier searches.
+// whether it starts from the hints left by earlier searches or afresh,
+// with the values sampled or not.
 TEST(Preimage, AmongSortedValuesMatchesEveryEntry) {
-  std::vector<double> values;
-  for (int i = -40; i <= 40; ++i) values.push_back(i * 0.75);
-  for (double big : {1e300, -1e300, kMax, -kMax}) values.push_back(big);
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
-  auto zeros = std::equal_range(values.begin(), values.end(), 0.0);
-  SortedValues sorted{values.data(), values.size(),
-                      static_cast<size_t>(zeros.first - values.begin()),
-                      static_cast<size_t>(zeros.second - values.begin())};
-  for (int code = kAdd; code <= kDiv; ++code) {
-    Operator op = static_cast<Operator>(code);
-    for (Varying side : {Varying::kRight, Varying::kLeft}) {
-      SearchHints hints;
-      for (double x : {-3.0, -0.75, 0.0, 0.5, 2.0, 1e300}) {
-        for (double target : {0.0, 1.5, -4.5, 9.0, kMax}) {
-          IndexRanges found = preimage_among(sorted, op, side, x, target, target, &hints);
-          std::vector<bool> in(values.size(), false);
-          for (int k = 0; k < found.count; ++k) {
-            for (size_t i = found.first[k]; i < found.last[k]; ++i) in[i] = true;
-          }
-          for (size_t i = 0; i < values.size(); ++i) {
-            bool divides_by_zero = op == kDiv && side == Varying::kRight && values[i] == 0;
-            bool expected = !divides_by_zero && !(op == kDiv && side == Varying::kLeft && x == 0) &&
-                            step(op, side, x, values[i]) == target;
-            EXPECT_EQ(in[i], expected)
-                << "op " << code << " x " << x << " y " << values[i] << " target " << target;
+  ValueTable table;
+  for (int i = -200; i <= 200; ++i) table.values.push_back(i * 0.75);
+  for (double big : {1e300, -1e300, kMax, -kMax}) table.values.push_back(big);
+  std::sort(table.values.begin(), table.values.end());
+  table.find_zeros();
+  const std::vector<double>& values = table.values;
+  for (bool sampled : {false, true}) {
+    if (sampled) table.sample_values();
+    ASSERT_EQ(table.samples.empty(), !sampled);
+    SortedValues sorted = table.sorted();
+    for (bool fresh : {false, true}) {
+      for (int code = kAdd; code <= kDiv; ++code) {
+        Operator op = static_cast<Operator>(code);
+        for (Varying side : {Varying::kRight, Varying::kLeft}) {
+          SearchHints hints;
+          for (double x : {-3.0, -0.75, 0.0, 0.5, 2.0, 1e300}) {
+            for (double target : {0.0, 1.5, -4.5, 9.0, 120.0, -147.0, kMax}) {
+              if (fresh) hints = SearchHints{};
+              IndexRanges found = preimage_among(sorted, op, side, x, target, target, &hints);
+              std::vector<bool> in(values.size(), false);
+              for (int k = 0; k < found.count; ++k) {
+                for (size_t i = found.first[k]; i < found.last[k]; ++i) in[i] = true;
+              }
+              for (size_t i = 0; i < values.size(); ++i) {
+                bool divides_by_zero = op == kDiv && side == Varying::kRight && values[i] == 0;
+                bool expected = !divides_by_zero &&
+                                !(op == kDiv && side == Varying::kLeft && x == 0) &&
+                                step(op, side, x, values[i]) == target;
+                ASSERT_EQ(in[i], expected)
+                    << "op " << code << " x " << x << " y " << values[i] << " target " << target
+                    << " sampled " << sampled << " fresh " << fresh;
+              }
+            }
           }
         }
       }
