@@ -286,7 +286,11 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
   IndexRanges out;
   auto step = [x](double y) { return plain_step(kOp, kSide, x, y); };
   bool up = increasing(kOp, kSide, x);
-  bool fresh = hints->at[0] == SearchHints::kNone || hints->at[1] == SearchHints::kNone;
+  // The guess costs a division for some steps: made only for a search
+  // that has no hint to start from.
+  bool two_sides = kOp == kDiv && kSide == Varying::kRight;
+  bool fresh =
+      hints->at[0] == SearchHints::kNone || (two_sides && hints->at[1] == SearchHints::kNone);
   double guess = fresh ? inverse_guess(kOp, kSide, x, up ? lo : hi) : 0;
   if constexpr (kOp != kDiv) {
     add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);

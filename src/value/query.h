@@ -600,7 +600,7 @@ class Query {
     size_t entries = 0;
     for (int run = 0; run < runs.count; ++run)
       entries += runs.first[run] < runs.last[run] ? runs.last[run] - runs.first[run] : 0;
-    bool follow_hints = !tabled || !others.samples || entries * entries >= others.size;
+    bool follow_hints = !others.samples || entries * entries >= others.size;
     SearchHints hints;
     uint32_t tried = 0;
     for (int run = 0; run < runs.count; ++run) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -66,7 +69,9 @@ TEST(OrderedFloatKey, KeepsTheOrderOfFloatsAndComesBack) {
   for (size_t i = 0; i < std::size(values); ++i) {
     EXPECT_EQ(std::bit_cast<uint32_t>(float_of_key(ordered_float_key(values[i]))),
               std::bit_cast<uint32_t>(values[i]));
-    if (i > 0) EXPECT_LT(ordered_float_key(values[i - 1]), ordered_float_key(values[i]));
+    if (i > 0) {
+      EXPECT_LT(ordered_float_key(values[i - 1]), ordered_float_key(values[i]));
+    }
   }
 }
 
