@@ -160,18 +160,21 @@ size_t entry_of(const SortedValues& values, double guess) {
 // Where a search among the entries a..b-1 starts: the hint, or where the
 // guessed value stands among them, found by comparisons alone, without
 // the steps a gallop from afar would take.
-size_t start_entry(const SortedValues& values, size_t a, size_t b, size_t hint, double guess) {
+template <typename Guess>
+size_t start_entry(const SortedValues& values, size_t a, size_t b, size_t hint, Guess make_guess) {
   if (hint != SearchHints::kNone) return std::clamp(hint, a, b - 1);
+  double guess = make_guess();
   if (guess != guess) return a + (b - a) / 2;
   return std::clamp(entry_of(values, guess), a, b - 1);
 }
 
 // The same search over the entries a..b-1 of sorted values: a gallop from
 // the start for the first entry in reach, then one from there for the
-// last, since ranges are mostly empty or a few entries long.
-template <typename Step>
+// last, since ranges are mostly empty or a few entries long. The guess is
+// asked for only where the search has no hint and the range is in reach.
+template <typename Step, typename Guess>
 void add_index_range(const SortedValues& values, size_t a, size_t b, bool up, Step step, double lo,
-                     double hi, double guess, size_t* hint, IndexRanges* out) {
+                     double hi, Guess guess, size_t* hint, IndexRanges* out) {
   if (a >= b) return;
   const double* v = values.values;
   double low_end = step(v[up ? a : b - 1]);
@@ -286,12 +289,15 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
   IndexRanges out;
   auto step = [x](double y) { return plain_step(kOp, kSide, x, y); };
   bool up = increasing(kOp, kSide, x);
-  // The guess costs a division for some steps: made only for a search
-  // that has no hint to start from.
-  bool two_sides = kOp == kDiv && kSide == Varying::kRight;
-  bool fresh =
-      hints->at[0] == SearchHints::kNone || (two_sides && hints->at[1] == SearchHints::kNone);
-  double guess = fresh ? inverse_guess(kOp, kSide, x, up ? lo : hi) : 0;
+  // The guess costs a division for some steps: made once, and only when a
+  // search needs it.
+  double made = 0;
+  bool guessed = false;
+  auto guess = [&] {
+    if (!guessed) made = inverse_guess(kOp, kSide, x, up ? lo : hi);
+    guessed = true;
+    return made;
+  };
   if constexpr (kOp != kDiv) {
     add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);
   } else if constexpr (kSide == Varying::kRight) {

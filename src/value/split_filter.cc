@@ -36,10 +36,11 @@ float as_float(double v) {
 
 }  // namespace
 
-std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b) {
+std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b, StepKeys* buffers) {
   // Sorted as keys, in linear time: a filter holds some hundred thousand
   // steps, and a query builds many.
-  std::vector<uint32_t> keys;
+  std::vector<uint32_t>& keys = buffers->keys;
+  keys.clear();
   keys.reserve(6 * a.values.size() * b.values.size());
   auto keep = [&](double v) {
     if (std::isfinite(v)) keys.push_back(ordered_float_key(as_float(v)));
@@ -54,8 +55,7 @@ std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b) {
       keep(divide(y, x));
     }
   }
-  std::vector<uint32_t> scratch;
-  sort_by_key<32, 8>(&keys, &scratch, [](uint32_t key) { return key; });
+  sort_by_key<32, 8>(&keys, &buffers->scratch, [](uint32_t key) { return key; });
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   std::vector<float> steps(keys.size());
   std::transform(keys.begin(), keys.end(), steps.begin(), float_of_key);
@@ -77,7 +77,12 @@ void SplitFilters::build(Filter* filter, const ValueTable& a, const ValueTable& 
   filter->asked = 0;
   filter->built = true;
   try {
-    filter->values = split_step_values(a, b);
+    // Room for the largest filter's keys from the first build on, so
+    // that they are neither moved nor faulted in again as builds grow.
+    size_t most_keys = 6 * kMostValues * kMostValues;
+    step_keys_.keys.reserve(most_keys);
+    step_keys_.scratch.reserve(most_keys);
+    filter->values = split_step_values(a, b, &step_keys_);
   } catch (const std::bad_alloc&) {
     // Only a filter lost: the split is searched without it.
     filter->dropped = true;

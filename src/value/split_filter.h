@@ -16,10 +16,17 @@
 /// What the split filters of the threads' queries hold together, at most.
 constexpr size_t kSplitFilterBytes = size_t{256} << 20;
 
+/// The keys a filter's build sorts, kept from one build to the next: a
+/// fresh allocation of their size would fault in its pages at each build.
+struct StepKeys {
+  std::vector<uint32_t> keys;
+  std::vector<uint32_t> scratch;
+};
+
 /// The values a split's steps make, as floats: rounding to float keeps
 /// their order, so a double range maps onto a float range holding at
 /// least every value that falls in it.
-std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b);
+std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b, StepKeys* buffers);
 
 class SplitFilters {
  public:
@@ -59,5 +66,6 @@ class SplitFilters {
 
   size_t most_bytes_;
   size_t bytes_ = 0;
+  StepKeys step_keys_;
   std::unordered_map<Key, Filter, KeyHash> filters_;
 };
