@@ -153,6 +153,11 @@ size_t entry_of(const SortedValues& values, double guess) {
     // Entry (k - 1) stride is below the guess, entry k stride is not.
     lo = k == 0 ? 0 : (k - 1) * kSampleStride + 1;
     hi = std::min(k * kSampleStride, values.size);
+    // The few entries between are counted, not halved: their cache lines
+    // are then fetched at once, not one after another.
+    size_t below = lo;
+    for (size_t i = lo; i < hi; ++i) below += v[i] < guess;
+    return below;
   }
   return std::lower_bound(v + lo, v + hi, guess) - v;
 }
