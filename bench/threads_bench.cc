@@ -1,13 +1,17 @@
 // Times the search with thread counts side by side, in one process run:
 // each input with 1 thread, 2 threads and, when the process may use more
-// cores, with all of them. Lines are counted and checksummed; a thread
-// count that prints other lines than one thread is reported and makes the
-// status 1.
+// cores, with all of them, in turn for a number of rounds, each count's
+// median time reported. Lines are counted and checksummed; a thread count
+// that prints other lines than one thread is reported and makes the status
+// 1.
 //
-//   build/test/pelloran_threads_bench           every input
-//   build/test/pelloran_threads_bench --quick   without -r over eight numbers
+//   build/test/pelloran_threads_bench             every input, 3 rounds
+//   build/test/pelloran_threads_bench --quick     without -r over eight numbers
+//   build/test/pelloran_threads_bench --rounds N  N rounds (1 to 99)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,10 +35,27 @@ Outcome run_search(const Input& input, int threads) {
   return timed_search(input.nums, input.ans, input.rand_flag, choice);
 }
 
+double median_seconds(std::vector<Outcome> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2].seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  bool quick = false;
+  int rounds = 3;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::clamp(std::atoi(argv[++i]), 1, 99);
+    } else {
+      std::fprintf(stderr, "usage: %s [--quick] [--rounds N]\n", argv[0]);
+      return 2;
+    }
+  }
   using Path = SearchChoice::Path;
   std::vector<Input> inputs = {
       {"1..10 = 100", one_to(10), 100, false, Path::kByCost},
@@ -57,19 +78,25 @@ int main(int argc, char** argv) {
   if (cores > 2) counts.push_back(cores);
   std::printf("%-26s %10s", "input", "lines");
   for (int count : counts) std::printf(" %9d thr", count);
-  std::printf(" %12s\n", "1 -> 2");
+  std::printf(" %12s   (median of %d rounds)\n", "1 -> 2", rounds);
   int status = 0;
   for (const Input& input : inputs) {
-    std::vector<Outcome> outcomes;
-    for (int count : counts) outcomes.push_back(run_search(input, count));
-    std::printf("%-26s %10llu", input.label, static_cast<unsigned long long>(outcomes[0].lines));
+    // The counts take turns, so that a drift in the machine's speed falls
+    // on each of them alike.
+    std::vector<std::vector<Outcome>> runs(counts.size());
+    for (int round = 0; round < rounds; ++round)
+      for (size_t c = 0; c < counts.size(); ++c) runs[c].push_back(run_search(input, counts[c]));
+    const Outcome& first = runs[0][0];
+    std::printf("%-26s %10llu", input.label, static_cast<unsigned long long>(first.lines));
     bool same = true;
-    for (const Outcome& outcome : outcomes) {
-      std::printf(" %11.3fs", outcome.seconds);
-      same = same && outcome.lines == outcomes[0].lines && outcome.checksum == outcomes[0].checksum;
+    std::vector<double> medians;
+    for (const std::vector<Outcome>& count_runs : runs) {
+      medians.push_back(median_seconds(count_runs));
+      std::printf(" %11.3fs", medians.back());
+      for (const Outcome& outcome : count_runs)
+        same = same && outcome.lines == first.lines && outcome.checksum == first.checksum;
     }
-    std::printf(" %11.2fx%s\n", outcomes[0].seconds / outcomes[1].seconds,
-                same ? "" : "  OUTPUT DIFFERS");
+    std::printf(" %11.2fx%s\n", medians[0] / medians[1], same ? "" : "  OUTPUT DIFFERS");
     if (!same) status = 1;
     std::fflush(stdout);
   }
