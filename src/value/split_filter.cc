@@ -68,6 +68,8 @@ size_t SplitFilters::KeyHash::operator()(const Key& key) const {
 }
 
 bool SplitFilters::worth_a_filter(const ValueTable& a, const ValueTable& b) const {
+  // Without room no filter is kept, so none is built.
+  if (most_bytes_ == 0) return false;
   size_t fewer = std::min(a.values.size(), b.values.size());
   size_t more = std::max(a.values.size(), b.values.size());
   return fewer >= kFewestValues && more <= kMostValues;
