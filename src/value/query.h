@@ -527,53 +527,65 @@ class Query {
     return !shares.fixed.codes.whole() && joiner.fixed_formulas().empty();
   }
 
-  // The formulas of one piece of a split's work in [lo, hi].
+  // The formulas of one piece of a split's work in [lo, hi]. Most pieces
+  // of small parts reach no entry: those end here, before the joiners.
   void find_split(const SplitShares& split, RootPiece piece, ValueRange range,
                   FormulaSink& sink) const {
     bool mirror = mirrors(split.l, split.r, piece.op, split.prefix);
     if (!passes(split.straight) && !(mirror && passes(split.mirrored))) return;
+    bool left_fixed = fixes_left(split.l, split.r);
+    Part fixed = left_fixed ? split.l : split.r;
+    Part varying = left_fixed ? split.r : split.l;
+    Varying side = left_fixed ? Varying::kRight : Varying::kLeft;
+    EntryRuns runs = runs_tried(piece, fixed, side, varying, range);
+    if (runs.count == 0) return;
     auto [left, right] = split.straight;
     auto [mirror_left, mirror_right] = split.mirrored;
-    if (fixes_left(split.l, split.r)) {
+    if (left_fixed) {
       WindowShares mirrored{mirror_right, mirror_left, split.codes};
-      find_pairs(piece, split.l, Varying::kRight, split.r, range, sink, {left, right, split.codes},
+      find_pairs(piece.op, runs, fixed, side, varying, range, sink, {left, right, split.codes},
                  mirror ? &mirrored : nullptr);
     } else {
       WindowShares mirrored{mirror_left, mirror_right, split.codes};
-      find_pairs(piece, split.r, Varying::kLeft, split.l, range, sink, {right, left, split.codes},
+      find_pairs(piece.op, runs, fixed, side, varying, range, sink, {right, left, split.codes},
                  mirror ? &mirrored : nullptr);
     }
   }
 
-  // For each value x of the fixed part, the other part is asked for the
-  // exact preimage of the range, and what it finds is joined with x's
-  // formulas; with mirror_shares, also the other way round, as the split's
-  // mirror image. Against a table, only the values that may reach the
-  // range are tried.
-  void find_pairs(RootPiece piece, Part fixed, Varying side, Part varying, ValueRange range,
-                  FormulaSink& sink, WindowShares shares,
-                  const WindowShares* mirror_shares = nullptr) const {
-    Operator op = piece.op;
+  // The runs of the fixed part's entries within the piece that are tried:
+  // against a table, only those that may reach the range; none at all
+  // where no entry of the piece does.
+  EntryRuns runs_tried(RootPiece piece, Part fixed, Varying side, Part varying,
+                       ValueRange range) const {
     const ValueTable& fixed_table = parts_.table(fixed);
-    const std::vector<double>& values = fixed_table.values;
+    EntryRuns runs{{0}, {fixed_table.values.size()}, 1};
+    if (parts_.count(varying) <= parts_.longest()) {
+      runs = reaching_entries(fixed_table.sorted(), parts_.table(varying).sorted(), piece.op, side,
+                              range.lo, range.hi);
+    }
+    EntryRuns within;
+    for (int run = 0; run < runs.count; ++run) {
+      size_t first = std::max<size_t>(piece.first, runs.first[run]);
+      size_t last = std::min<size_t>(piece.last, runs.last[run]);
+      if (first >= last) continue;
+      within.first[within.count] = first;
+      within.last[within.count] = last;
+      ++within.count;
+    }
+    return within;
+  }
+
+  // For each value x of the fixed part in the runs, the other part is
+  // asked for the exact preimage of the range, and what it finds is
+  // joined with x's formulas; with mirror_shares, also the other way
+  // round, as the split's mirror image.
+  void find_pairs(Operator op, const EntryRuns& runs, Part fixed, Varying side, Part varying,
+                  ValueRange range, FormulaSink& sink, WindowShares shares,
+                  const WindowShares* mirror_shares = nullptr) const {
+    const std::vector<double>& values = parts_.table(fixed).values;
     bool tabled = parts_.count(varying) <= parts_.longest();
     SortedValues others{};
-    EntryRuns runs;
-    if (tabled) {
-      others = parts_.table(varying).sorted();
-      runs = reaching_entries(fixed_table.sorted(), others, op, side, range.lo, range.hi);
-    } else {
-      runs = {{0}, {values.size()}, 1};
-    }
-    // The runs within the piece: many searches of small parts reach no
-    // entry of it, and end before the joiners are set up.
-    bool any_entry = false;
-    for (int run = 0; run < runs.count; ++run) {
-      runs.first[run] = std::max<size_t>(piece.first, runs.first[run]);
-      runs.last[run] = std::min<size_t>(piece.last, runs.last[run]);
-      any_entry = any_entry || runs.first[run] < runs.last[run];
-    }
-    if (!any_entry) return;
+    if (tabled) others = parts_.table(varying).sorted();
     int fixed_count = parts_.count(fixed);
     int varying_count = parts_.count(varying);
     Joiner joiner(*this, fixed, varying_count, side, op, range, sink, shares);
@@ -598,8 +610,7 @@ class Query {
     // apart, a gallop of 2 log(m / n) steps, longer than the samples'
     // log(m) compares when n * n < m.
     size_t entries = 0;
-    for (int run = 0; run < runs.count; ++run)
-      entries += runs.first[run] < runs.last[run] ? runs.last[run] - runs.first[run] : 0;
+    for (int run = 0; run < runs.count; ++run) entries += runs.last[run] - runs.first[run];
     bool follow_hints = !others.samples || entries * entries >= others.size;
     SearchHints hints;
     uint32_t tried = 0;
