@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -140,26 +141,39 @@ void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRan
   if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
 }
 
+// The entries of a whole stride from v on that are below the guess,
+// counted two at a time: the compiler keeps the plain loop's compares
+// one after another.
+size_t count_below(const double* v, double guess) {
+  using Pair = double __attribute__((vector_size(16)));
+  using Counts = int64_t __attribute__((vector_size(16)));
+  Pair g = {guess, guess};
+  Counts below = {0, 0};
+  for (size_t i = 0; i < kSampleStride; i += 2) {
+    Pair pair;
+    std::memcpy(&pair, v + i, sizeof pair);
+    below -= pair < g;  // a true lane is -1
+  }
+  return static_cast<size_t>(below[0] + below[1]);
+}
+
 // The first entry of sorted values not below the guess: among the
 // samples first, then among the entries between two of them.
 size_t entry_of(const SortedValues& values, double guess) {
   const double* v = values.values;
-  size_t lo = 0;
-  size_t hi = values.size;
-  if (values.samples) {
-    const double* s = values.samples;
-    size_t count = (values.size + kSampleStride - 1) / kSampleStride;
-    size_t k = std::lower_bound(s, s + count, guess) - s;
-    // Entry (k - 1) stride is below the guess, entry k stride is not.
-    lo = k == 0 ? 0 : (k - 1) * kSampleStride + 1;
-    hi = std::min(k * kSampleStride, values.size);
-    // The few entries between are counted, not halved: their cache lines
-    // are then fetched at once, not one after another.
-    size_t below = lo;
-    for (size_t i = lo; i < hi; ++i) below += v[i] < guess;
-    return below;
-  }
-  return std::lower_bound(v + lo, v + hi, guess) - v;
+  if (!values.samples) return std::lower_bound(v, v + values.size, guess) - v;
+  const double* s = values.samples;
+  size_t count = (values.size + kSampleStride - 1) / kSampleStride;
+  size_t k = std::lower_bound(s, s + count, guess) - s;
+  if (k == 0) return 0;
+  // Entry (k - 1) stride is below the guess, entry k stride is not. The
+  // entries between are counted, not halved: their cache lines are then
+  // fetched at once, not one after another.
+  size_t first = (k - 1) * kSampleStride;
+  if (first + kSampleStride <= values.size) return first + count_below(v + first, guess);
+  size_t below = first;
+  for (size_t i = first; i < values.size; ++i) below += v[i] < guess;
+  return below;
 }
 
 // Where a search among the entries a..b-1 starts: the hint, or where the
