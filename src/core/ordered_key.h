@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 inline constexpr uint64_t kOrderedSignBit = uint64_t{1} << 63;
 
@@ -25,4 +26,14 @@ inline uint32_t ordered_float_key(float value) {
 
 inline float float_of_key(uint32_t key) {
   return std::bit_cast<float>((key & 0x80000000u) ? key & ~0x80000000u : ~key);
+}
+
+/// The nearest float, and beyond the floats an infinity: either way the
+/// order of the doubles is kept, so a double range maps onto the float
+/// range between its ends' floats.
+inline float nearest_float(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (value > kLargest) return std::numeric_limits<float>::infinity();
+  if (value < -kLargest) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
 }

@@ -1,6 +1,8 @@
 #include "value/preimage.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -301,11 +303,52 @@ EntryRuns reaching_entries(const SortedValues& fixed, const SortedValues& others
 
 namespace {
 
+// Whether the values' presence bits tell that no entry's step lands in
+// [lo, hi]. Algebra guesses the preimage's two ends; they are widened a
+// little, and the real step, monotone between them, must land outside the
+// range at both: then every y in the preimage lies between them, and so
+// does its nearest float. No value has one of the few floats there whose
+// bits are clear. Where anything is doubtful, the answer is no.
+template <Operator kOp, Varying kSide>
+bool surely_none(const SortedValues& values, double x, double lo, double hi) {
+  // A wider gap between the floats asks more bits than a search costs.
+  constexpr uint32_t kMostFloats = 4;
+  double a = inverse_guess(kOp, kSide, x, lo);
+  double b = inverse_guess(kOp, kSide, x, hi);
+  if (!(std::isfinite(a) && std::isfinite(b))) return false;
+  if (a > b) std::swap(a, b);
+  // Far below the floats' gap, far above the guesses' errors.
+  const double kWidening = std::bit_cast<double>(uint64_t{0x3e10000000000000});  // 2^-30
+  double d = std::max(std::fabs(a), std::fabs(b)) * kWidening;
+  double below = a - d;
+  double above = b + d;
+  if (!(std::isfinite(below) && std::isfinite(above))) return false;
+  // A divisor's step is monotone over one side of zero only.
+  if (kOp == kDiv && kSide == Varying::kRight && !(below > 0 || above < 0)) return false;
+  double at_below = plain_step(kOp, kSide, x, below);
+  double at_above = plain_step(kOp, kSide, x, above);
+  bool outside =
+      increasing(kOp, kSide, x) ? at_below < lo && at_above > hi : at_below > hi && at_above < lo;
+  if (!outside) return false;
+  uint32_t first = ordered_float_key(nearest_float(below));
+  uint32_t last = ordered_float_key(nearest_float(above));
+  if (last - first >= kMostFloats) return false;
+  for (uint32_t key = first;; ++key) {
+    size_t bit = presence_bit(key, values.presence_shift);
+    if (values.presence[bit / 64] & (uint64_t{1} << (bit % 64))) return false;
+    if (key == last) return true;
+  }
+}
+
 // preimage_among for one operator and side (with_step).
 template <Operator kOp, Varying kSide>
 IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, double hi,
                               SearchHints* hints) {
   IndexRanges out;
+  // A search with a hint starts near its entries, and one costs less than
+  // the bits.
+  bool no_hint = hints->at[0] == SearchHints::kNone && hints->at[1] == SearchHints::kNone;
+  if (values.presence && no_hint && surely_none<kOp, kSide>(values, x, lo, hi)) return out;
   auto step = [x](double y) { return plain_step(kOp, kSide, x, y); };
   bool up = increasing(kOp, kSide, x);
   // The guess costs a division for some steps: made once, and only when a

@@ -30,6 +30,19 @@ Preimage preimage(Operator op, Varying side, double x, double lo, double hi);
 /// then among the few entries between two of them.
 inline constexpr size_t kSampleStride = 32;
 
+/// Bits of presence per sampled value: a search that surely finds nothing
+/// is told so by a bit or two, without a look at the values. At most one
+/// bit in this many is set: the bit of a float that no value is nearest
+/// to is clear seven times in eight.
+inline constexpr size_t kPresenceBitsPerValue = 8;
+
+/// Which bit of presence bits, 2^(64 - shift) of them, stands for the
+/// floats with the ordered key (ordered_key.h): hashed, since the values
+/// crowd some ranges of floats.
+inline size_t presence_bit(uint32_t float_key, int shift) {
+  return static_cast<size_t>((float_key * uint64_t{0x9e3779b97f4a7c15}) >> shift);
+}
+
 /// Sorted distinct doubles, with where the zero entry stands: a divisor
 /// runs over the negative ones and the positive ones apart.
 struct SortedValues {
@@ -39,6 +52,11 @@ struct SortedValues {
   size_t zeros_end;    ///< the first entry above zero
   /// Entries 0, kSampleStride, 2 kSampleStride... of values, or none.
   const double* samples = nullptr;
+  /// Where samples are, the presence bits of the values' nearest floats
+  /// (presence_bit), 64 to a word: a float whose bit is clear is the
+  /// nearest of no value.
+  const uint64_t* presence = nullptr;
+  int presence_shift = 64;
 };
 
 /// Index ranges [first, last) of sorted values.

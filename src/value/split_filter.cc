@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <new>
 
 #include "core/ordered_key.h"
@@ -25,15 +24,6 @@ constexpr uint32_t kAskedBeforeBuilt = 32;
 // Asks a filter serves before it is judged on the ranges it turned away.
 constexpr uint32_t kAskedBeforeJudged = 64;
 
-// Rounded to the nearest float, and beyond the floats to an infinity:
-// either way the order of the doubles is kept.
-float as_float(double v) {
-  constexpr double kLargest = std::numeric_limits<float>::max();
-  if (v > kLargest) return std::numeric_limits<float>::infinity();
-  if (v < -kLargest) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(v);
-}
-
 }  // namespace
 
 std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b, StepKeys* buffers) {
@@ -43,7 +33,7 @@ std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b, S
   keys.clear();
   keys.reserve(6 * a.values.size() * b.values.size());
   auto keep = [&](double v) {
-    if (std::isfinite(v)) keys.push_back(ordered_float_key(as_float(v)));
+    if (std::isfinite(v)) keys.push_back(ordered_float_key(nearest_float(v)));
   };
   for (double x : a.values) {
     for (double y : b.values) {
@@ -120,8 +110,8 @@ bool SplitFilters::may_reach(const ValueTable& a, const ValueTable& b, ValueRang
     if (filter.dropped) return true;
   }
   if (!std::isfinite(range.lo) || !std::isfinite(range.hi)) return true;
-  auto at = std::lower_bound(filter.values.begin(), filter.values.end(), as_float(range.lo));
-  bool reaches = at != filter.values.end() && *at <= as_float(range.hi);
+  auto at = std::lower_bound(filter.values.begin(), filter.values.end(), nearest_float(range.lo));
+  bool reaches = at != filter.values.end() && *at <= nearest_float(range.hi);
   if (filter.asked < kAskedBeforeJudged) {
     ++filter.asked;
     filter.turned_away += !reaches;

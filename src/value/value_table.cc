@@ -1,6 +1,7 @@
 #include "value/value_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 #include "core/bit_layouts.h"
@@ -71,9 +72,18 @@ void ValueTable::find_zeros() {
 
 void ValueTable::sample_values() {
   samples.clear();
+  presence.clear();
+  presence_shift = 64;
   if (values.size() < 2 * kSampleStride) return;
   samples.reserve(values.size() / kSampleStride + 1);
   for (size_t i = 0; i < values.size(); i += kSampleStride) samples.push_back(values[i]);
+  int bits_log = std::bit_width(values.size() * kPresenceBitsPerValue - 1);
+  presence_shift = 64 - bits_log;
+  presence.assign((size_t{1} << bits_log) / 64, 0);
+  for (double v : values) {
+    size_t bit = presence_bit(ordered_float_key(nearest_float(v)), presence_shift);
+    presence[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
 }
 
 ValueTable table_of_candidates(std::vector<Candidate>* candidates, std::vector<Candidate>* scratch,

@@ -38,23 +38,32 @@ struct ValueTable {
   size_t zeros_begin = 0;             ///< the first value not below zero
   size_t zeros_end = 0;               ///< the first value above zero
   std::vector<double> samples;        ///< every kSampleStride-th value, or none (preimage.h)
+  std::vector<uint64_t> presence;     ///< with the samples, the values' presence bits (preimage.h)
+  int presence_shift = 64;
 
   /// The table of a single number.
   static ValueTable leaf(double value, int index_bits);
 
   Derivation derivation(uint32_t d) const { return unpack_derivation(derivations[d], index_bits); }
   SortedValues sorted() const {
-    return {values.data(), values.size(), zeros_begin, zeros_end,
-            samples.empty() ? nullptr : samples.data()};
+    return {values.data(),
+            values.size(),
+            zeros_begin,
+            zeros_end,
+            samples.empty() ? nullptr : samples.data(),
+            presence.empty() ? nullptr : presence.data(),
+            presence_shift};
   }
   /// Sets where the zero entry stands, once the values are in.
   void find_zeros();
-  /// Takes the samples, for tables searched from afar again and again.
+  /// Takes the samples and the presence bits, for tables searched from
+  /// afar again and again.
   void sample_values();
   /// The bytes the table holds.
   size_t bytes() const {
     return (values.capacity() + samples.capacity()) * sizeof(double) +
-           starts.capacity() * sizeof(uint32_t) + derivations.capacity() * sizeof(uint64_t);
+           starts.capacity() * sizeof(uint32_t) +
+           (derivations.capacity() + presence.capacity()) * sizeof(uint64_t);
   }
 };
 

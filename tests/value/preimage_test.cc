@@ -215,6 +215,59 @@ TEST(Preimage, AmongSortedValuesMatchesEveryEntry) {
   }
 }
 
+// Searches without a hint first ask the presence bits whether any entry
+// may land: they must never say none where one does. Targets are steps of
+// an entry and its neighbours a few doubles off, with ranges a few doubles
+// wide, so that every one either just finds or just misses an entry; the
+// tables mix magnitudes so that some guesses cancel and some overflow.
+TEST(Preimage, PresenceBitsNeverHideAnEntry) {
+  std::mt19937_64 rng(2027);
+  std::uniform_int_distribution<int> digit(-99, 99);
+  std::uniform_int_distribution<int> scale(-12, 12);
+  std::vector<double> raw;
+  for (int i = 0; i < 600; ++i) raw.push_back(digit(rng) * std::pow(10.0, scale(rng)) / 7);
+  for (double edge : {0.0, 1.0, -1.0, 1e300, -1e300, 3.0, 123456789.0}) raw.push_back(edge);
+  ValueTable table;
+  table.values = raw;
+  std::sort(table.values.begin(), table.values.end());
+  table.values.erase(std::unique(table.values.begin(), table.values.end()), table.values.end());
+  table.find_zeros();
+  table.sample_values();
+  ASSERT_FALSE(table.presence.empty());
+  SortedValues sorted = table.sorted();
+  const std::vector<double>& values = table.values;
+  std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+  std::uniform_int_distribution<int> off(-3, 3);
+  auto nudged = [&](double v, int ulps) {
+    for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps < 0 ? -kInf : kInf);
+    return v;
+  };
+  int found = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    Operator op = static_cast<Operator>(trial % 4);
+    Varying side = (trial / 4) % 2 ? Varying::kLeft : Varying::kRight;
+    double x = trial % 50 == 0 ? 0.0 : values[pick(rng)];
+    double target = step(op, side, x, values[pick(rng)]);
+    if (!std::isfinite(target)) continue;
+    double lo = nudged(target, off(rng));
+    double hi = nudged(lo, std::abs(off(rng)));
+    SearchHints hints;
+    IndexRanges ranges = preimage_among(sorted, op, side, x, lo, hi, &hints);
+    std::vector<bool> in(values.size(), false);
+    for (int k = 0; k < ranges.count; ++k) {
+      for (size_t i = ranges.first[k]; i < ranges.last[k]; ++i) in[i] = true;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+      bool divides_by_zero = op == kDiv && (side == Varying::kRight ? values[i] : x) == 0;
+      bool expected = !divides_by_zero && lands(op, side, x, values[i], lo, hi);
+      found += expected;
+      ASSERT_EQ(in[i], expected) << "op " << op << " x " << x << " y " << values[i] << " [" << lo
+                                 << ", " << hi << "]";
+    }
+  }
+  EXPECT_GT(found, 1000);  // the targets were mostly in reach
+}
+
 // The entries that the bound leaves out have no partner landing in the
 // range, for tables with and without negative values, zero and values
 // near the largest double; the runs it keeps are ascending and apart.
