@@ -317,7 +317,8 @@ bool surely_none(const SortedValues& values, double x, double lo, double hi) {
   double b = inverse_guess(kOp, kSide, x, hi);
   if (!(std::isfinite(a) && std::isfinite(b))) return false;
   if (a > b) std::swap(a, b);
-  // Far below the floats' gap, far above the guesses' errors.
+  // Far below the floats' gap, and above the guesses' errors unless they
+  // cancel, which the step's check below then finds.
   const double kWidening = std::bit_cast<double>(uint64_t{0x3e10000000000000});  // 2^-30
   double d = std::max(std::fabs(a), std::fabs(b)) * kWidening;
   double below = a - d;
