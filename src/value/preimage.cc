@@ -335,8 +335,7 @@ bool surely_none(const SortedValues& values, double x, double lo, double hi) {
   uint32_t last = ordered_float_key(nearest_float(above));
   if (last - first >= kMostFloats) return false;
   for (uint32_t key = first;; ++key) {
-    size_t bit = presence_bit(key, values.presence_shift);
-    if (values.presence[bit / 64] & (uint64_t{1} << (bit % 64))) return false;
+    if (presence_set(values.presence, presence_bit(key, values.presence_shift))) return false;
     if (key == last) return true;
   }
 }

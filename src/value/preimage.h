@@ -43,6 +43,14 @@ inline size_t presence_bit(uint32_t float_key, int shift) {
   return static_cast<size_t>((float_key * uint64_t{0x9e3779b97f4a7c15}) >> shift);
 }
 
+/// Presence bits are 64 to a word, the lowest first.
+inline bool presence_set(const uint64_t* words, size_t bit) {
+  return (words[bit / 64] >> (bit % 64)) & 1;
+}
+inline void set_presence(uint64_t* words, size_t bit) {
+  words[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
 /// Sorted distinct doubles, with where the zero entry stands: a divisor
 /// runs over the negative ones and the positive ones apart.
 struct SortedValues {
@@ -53,7 +61,7 @@ struct SortedValues {
   /// Entries 0, kSampleStride, 2 kSampleStride... of values, or none.
   const double* samples = nullptr;
   /// Where samples are, the presence bits of the values' nearest floats
-  /// (presence_bit), 64 to a word: a float whose bit is clear is the
+  /// (presence_bit, presence_set): a float whose bit is clear is the
   /// nearest of no value.
   const uint64_t* presence = nullptr;
   int presence_shift = 64;

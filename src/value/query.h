@@ -78,7 +78,7 @@ class Query {
   // The formulas of the part whose guarded value lies in [lo, hi] and
   // that the window lets through.
   void find(Part part, ValueRange range, FormulaSink& sink, const PartWindow& window = {}) const {
-    if (parts_.count(part) <= parts_.longest()) {
+    if (tabled(part)) {
       find_in_table(part, range, sink, window);
       return;
     }
@@ -184,19 +184,18 @@ class Query {
   // the one part that is tabled when the other is larger, else the one
   // with fewer values.
   bool fixes_left(Part l, Part r) const {
-    int longest = parts_.longest();
-    if (parts_.count(l) > longest) return false;
-    if (parts_.count(r) > longest) return true;
+    if (!tabled(l)) return false;
+    if (!tabled(r)) return true;
     return size(l) <= size(r);
   }
 
   size_t size(Part part) const { return parts_.table(part).values.size(); }
+  bool tabled(Part part) const { return parts_.count(part) <= parts_.longest(); }
 
   // Whether some formula of the split may lie in the range, as far as
   // its filter tells: only where both parts are tabled.
   bool may_reach(Part l, Part r, ValueRange range) const {
-    int longest = parts_.longest();
-    if (parts_.count(l) > longest || parts_.count(r) > longest) return true;
+    if (!tabled(l) || !tabled(r)) return true;
     return filters_.may_reach(parts_.table(l), parts_.table(r), range);
   }
 
@@ -559,7 +558,7 @@ class Query {
                        ValueRange range) const {
     const ValueTable& fixed_table = parts_.table(fixed);
     EntryRuns runs{{0}, {fixed_table.values.size()}, 1};
-    if (parts_.count(varying) <= parts_.longest()) {
+    if (tabled(varying)) {
       runs = reaching_entries(fixed_table.sorted(), parts_.table(varying).sorted(), piece.op, side,
                               range.lo, range.hi);
     }
@@ -583,9 +582,9 @@ class Query {
                   ValueRange range, FormulaSink& sink, WindowShares shares,
                   const WindowShares* mirror_shares = nullptr) const {
     const std::vector<double>& values = parts_.table(fixed).values;
-    bool tabled = parts_.count(varying) <= parts_.longest();
+    bool varying_tabled = tabled(varying);
     SortedValues others{};
-    if (tabled) others = parts_.table(varying).sorted();
+    if (varying_tabled) others = parts_.table(varying).sorted();
     int fixed_count = parts_.count(fixed);
     int varying_count = parts_.count(varying);
     Joiner joiner(*this, fixed, varying_count, side, op, range, sink, shares);
@@ -632,7 +631,7 @@ class Query {
         joiner.start(entry, x);
         if (mirror) mirror->start(entry, x);
         if (passed_over(joiner, shares) && (!mirror || passed_over(*mirror, mirrored))) continue;
-        if (tabled) {
+        if (varying_tabled) {
           if (!follow_hints) hints = SearchHints{};
           IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, &hints);
           for (int k = 0; k < pre.count; ++k) {

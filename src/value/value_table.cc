@@ -81,8 +81,8 @@ void ValueTable::sample_values() {
   presence_shift = 64 - bits_log;
   presence.assign((size_t{1} << bits_log) / 64, 0);
   for (double v : values) {
-    size_t bit = presence_bit(ordered_float_key(nearest_float(v)), presence_shift);
-    presence[bit / 64] |= uint64_t{1} << (bit % 64);
+    set_presence(presence.data(),
+                 presence_bit(ordered_float_key(nearest_float(v)), presence_shift));
   }
 }
 
