@@ -1,9 +1,11 @@
 // Times the search with thread counts side by side, in one process run:
 // each input with 1 thread, 2 threads and, when the process may use more
 // cores, with all of them, in turn for a number of rounds, each count's
-// median time reported. Lines are counted and checksummed; a thread count
-// that prints other lines than one thread is reported and makes the status
-// 1.
+// median time reported, with the ratio of the fastest runs beside the
+// medians' (a busy neighbour on a shared machine slows two threads more
+// than one, and the fastest runs are the ones it left alone). Lines are
+// counted and checksummed; a thread count that prints other lines than one
+// thread is reported and makes the status 1.
 //
 //   build/test/pelloran_threads_bench             every input, 3 rounds
 //   build/test/pelloran_threads_bench --quick     without -r over eight numbers
@@ -39,6 +41,12 @@ double median_seconds(std::vector<Outcome> runs) {
   std::sort(runs.begin(), runs.end(),
             [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
   return runs[runs.size() / 2].seconds;
+}
+
+double fastest_seconds(const std::vector<Outcome>& runs) {
+  double fastest = runs[0].seconds;
+  for (const Outcome& run : runs) fastest = std::min(fastest, run.seconds);
+  return fastest;
 }
 
 }  // namespace
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
   if (cores > 2) counts.push_back(cores);
   std::printf("%-26s %10s", "input", "lines");
   for (int count : counts) std::printf(" %9d thr", count);
-  std::printf(" %12s   (median of %d rounds)\n", "1 -> 2", rounds);
+  std::printf(" %12s %8s   (medians of %d rounds, then the fastest runs)\n", "1 -> 2", "fastest",
+              rounds);
   int status = 0;
   for (const Input& input : inputs) {
     // The counts take turns, so that a drift in the machine's speed falls
@@ -90,13 +99,16 @@ int main(int argc, char** argv) {
     std::printf("%-26s %10llu", input.label, static_cast<unsigned long long>(first.lines));
     bool same = true;
     std::vector<double> medians;
+    std::vector<double> fastest;
     for (const std::vector<Outcome>& count_runs : runs) {
       medians.push_back(median_seconds(count_runs));
+      fastest.push_back(fastest_seconds(count_runs));
       std::printf(" %11.3fs", medians.back());
       for (const Outcome& outcome : count_runs)
         same = same && outcome.lines == first.lines && outcome.checksum == first.checksum;
     }
-    std::printf(" %11.2fx%s\n", medians[0] / medians[1], same ? "" : "  OUTPUT DIFFERS");
+    std::printf(" %11.2fx %7.2fx%s\n", medians[0] / medians[1], fastest[0] / fastest[1],
+                same ? "" : "  OUTPUT DIFFERS");
     if (!same) status = 1;
     std::fflush(stdout);
   }
