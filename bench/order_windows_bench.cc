@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     }
     double build = seconds_since(start);
     MultisetParts parts{tables};
-    Query<MultisetParts> query(parts);
+    SplitFilterStore filters(kSplitFilterBytes);
+    Query<MultisetParts> query(parts, &filters);
     uint32_t whole = numbers.whole();
     std::vector<RootPiece> pieces = query.pieces(whole, 16, OrderPrefix{});
     CountingSink sink;

@@ -71,9 +71,10 @@ class Query {
  public:
   using Part = typename Parts::Part;
 
-  /// filter_bytes bounds what the query's split filters hold.
-  explicit Query(const Parts& parts, size_t filter_bytes = kSplitFilterBytes)
-      : parts_(parts), scratch_(size_t{3} * kMaxNumbers), filters_(filter_bytes) {}
+  /// The query's split filters come from the store, which the threads of
+  /// a root query share.
+  Query(const Parts& parts, SplitFilterStore* filters)
+      : parts_(parts), scratch_(size_t{3} * kMaxNumbers), filters_(filters) {}
 
   // The formulas of the part whose guarded value lies in [lo, hi] and
   // that the window lets through.

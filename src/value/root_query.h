@@ -32,8 +32,8 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
     size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr) {
   struct Worker {
-    Worker(const Parts& parts, size_t filter_bytes, std::atomic<int64_t>* held, uint64_t most)
-        : query(parts, filter_bytes), budget(held, most) {}
+    Worker(const Parts& parts, SplitFilterStore* filters, std::atomic<int64_t>* held, uint64_t most)
+        : query(parts, filters), budget(held, most) {}
     Query<Parts> query;
     FormulaBudget budget;
     std::vector<Formula> formulas;
@@ -41,10 +41,10 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   threads = std::max(threads, 1);
   std::atomic<int64_t> held{0};
   // Under a limit on the address space, what it leaves is the windows'.
-  size_t filter_bytes = address_space_limited() ? 0 : kSplitFilterBytes / threads;
+  SplitFilterStore filters(address_space_limited() ? 0 : kSplitFilterBytes);
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < threads; ++w) {
-    workers.push_back(std::make_unique<Worker>(parts, filter_bytes, &held, budget));
+    workers.push_back(std::make_unique<Worker>(parts, &filters, &held, budget));
     if (reserve > 0) {
       try {
         workers.back()->formulas.reserve(reserve);

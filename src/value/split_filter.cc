@@ -52,70 +52,120 @@ std::vector<float> split_step_values(const ValueTable& a, const ValueTable& b, S
   return steps;
 }
 
-size_t SplitFilters::KeyHash::operator()(const Key& key) const {
+size_t SplitKeyHash::operator()(const SplitKey& key) const {
   size_t low = std::hash<const void*>{}(key.low);
   return low ^ (std::hash<const void*>{}(key.high) + 0x9e3779b97f4a7c15 + (low << 6) + (low >> 2));
 }
 
+namespace {
+
+SplitKey key_of(const ValueTable& a, const ValueTable& b) {
+  return std::less<const ValueTable*>{}(&a, &b) ? SplitKey{&a, &b} : SplitKey{&b, &a};
+}
+
+// Room for the largest filter's keys from the first build on, so that
+// they are neither moved nor faulted in again as builds grow.
+std::vector<float> built_values(const ValueTable& a, const ValueTable& b, StepKeys* buffers) {
+  size_t most_keys = 6 * kMostValues * kMostValues;
+  buffers->keys.reserve(most_keys);
+  buffers->scratch.reserve(most_keys);
+  return split_step_values(a, b, buffers);
+}
+
+}  // namespace
+
+SplitFilterStore::Values SplitFilterStore::obtain(const ValueTable& a, const ValueTable& b,
+                                                  StepKeys* buffers, bool* later) {
+  *later = false;
+  SplitKey key = key_of(a, b);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Entry& entry = entries_[key];
+    if (entry.dropped || entry.values) return entry.values;
+    if (entry.building) {
+      *later = true;
+      return nullptr;
+    }
+    entry.building = true;
+  }
+  // Built outside the lock: the other threads go on meanwhile.
+  std::unique_ptr<std::vector<float>> values;
+  try {
+    values = std::make_unique<std::vector<float>>(built_values(a, b, buffers));
+  } catch (const std::bad_alloc&) {
+    // Only a filter lost: the split is searched without it.
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  Entry& entry = entries_[key];
+  entry.building = false;
+  size_t bytes = values ? values->capacity() * sizeof(float) : 0;
+  if (!values || bytes_ + bytes > most_bytes_) {
+    entry.dropped = true;
+    return nullptr;
+  }
+  bytes_ += bytes;
+  try {
+    entry.values = Values(values.release(), [this, bytes](const std::vector<float>* gone) {
+      bytes_ -= bytes;
+      delete gone;
+    });
+  } catch (const std::bad_alloc&) {
+    // The values have gone with their bytes already.
+    entry.dropped = true;
+    return nullptr;
+  }
+  return entry.values;
+}
+
+void SplitFilterStore::drop(const ValueTable& a, const ValueTable& b) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Entry& entry = entries_[key_of(a, b)];
+  entry.dropped = true;
+  entry.values = nullptr;
+}
+
 bool SplitFilters::worth_a_filter(const ValueTable& a, const ValueTable& b) const {
   // Without room no filter is kept, so none is built.
-  if (most_bytes_ == 0) return false;
+  if (!store_->has_room()) return false;
   size_t fewer = std::min(a.values.size(), b.values.size());
   size_t more = std::max(a.values.size(), b.values.size());
   return fewer >= kFewestValues && more <= kMostValues;
 }
 
-void SplitFilters::build(Filter* filter, const ValueTable& a, const ValueTable& b) {
-  filter->asked = 0;
-  filter->built = true;
-  try {
-    // Room for the largest filter's keys from the first build on, so
-    // that they are neither moved nor faulted in again as builds grow.
-    size_t most_keys = 6 * kMostValues * kMostValues;
-    step_keys_.keys.reserve(most_keys);
-    step_keys_.scratch.reserve(most_keys);
-    filter->values = split_step_values(a, b, &step_keys_);
-  } catch (const std::bad_alloc&) {
-    // Only a filter lost: the split is searched without it.
-    filter->dropped = true;
-    return;
-  }
-  size_t bytes = filter->values.capacity() * sizeof(float);
-  if (bytes_ + bytes > most_bytes_) {
-    filter->dropped = true;
-    filter->values = {};
-    return;
-  }
-  bytes_ += bytes;
-}
-
 // A filter that has turned away fewer than half of the ranges it was
 // asked about costs more than it saves.
-void SplitFilters::judge(Filter* filter) {
-  if (filter->asked < kAskedBeforeJudged) return;
-  if (2 * filter->turned_away >= filter->asked) return;
-  filter->dropped = true;
-  bytes_ -= filter->values.capacity() * sizeof(float);
-  filter->values = {};
+void SplitFilters::judge(Held* held, const ValueTable& a, const ValueTable& b) {
+  if (held->asked < kAskedBeforeJudged) return;
+  if (2 * held->turned_away >= held->asked) return;
+  held->dropped = true;
+  held->values = nullptr;
+  held->begin = held->end = nullptr;
+  store_->drop(a, b);
 }
 
 bool SplitFilters::may_reach(const ValueTable& a, const ValueTable& b, ValueRange range) {
   if (!worth_a_filter(a, b)) return true;
-  bool a_first = std::less<const ValueTable*>{}(&a, &b);
-  Filter& filter = filters_[a_first ? Key{&a, &b} : Key{&b, &a}];
-  if (filter.dropped) return true;
-  if (!filter.built) {
-    if (++filter.asked < kAskedBeforeBuilt) return true;
-    build(&filter, a, b);
-    if (filter.dropped) return true;
+  Held& held = held_[key_of(a, b)];
+  if (held.dropped) return true;
+  if (!held.values) {
+    if (++held.asked < kAskedBeforeBuilt) return true;
+    bool later = false;
+    held.values = store_->obtain(a, b, &step_keys_, &later);
+    held.asked = 0;
+    if (!held.values) {
+      held.dropped = !later;
+      return true;
+    }
+    held.begin = held.values->data();
+    held.end = held.begin + held.values->size();
   }
   if (!std::isfinite(range.lo) || !std::isfinite(range.hi)) return true;
-  auto at = std::lower_bound(filter.values.begin(), filter.values.end(), nearest_float(range.lo));
-  bool reaches = at != filter.values.end() && *at <= nearest_float(range.hi);
-  if (filter.asked < kAskedBeforeJudged) {
-    ++filter.asked;
-    filter.turned_away += !reaches;
-    judge(&filter);
+  const float* at = std::lower_bound(held.begin, held.end, nearest_float(range.lo));
+  bool reaches = at != held.end && *at <= nearest_float(range.hi);
+  if (held.asked < kAskedBeforeJudged) {
+    ++held.asked;
+    held.turned_away += !reaches;
+    judge(&held, a, b);
   }
   return reaches;
 }

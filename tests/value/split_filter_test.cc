@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -55,7 +57,8 @@ TEST(SplitFilter, NeverTurnsAwayARangeThatAPairReaches) {
   std::mt19937_64 random(27);
   ValueTable a = table_of(mixed_values(random, 40));
   ValueTable b = table_of(mixed_values(random, 60));
-  SplitFilters filters(size_t{1} << 20);
+  SplitFilterStore store(size_t{1} << 20);
+  SplitFilters filters(&store);
   std::uniform_int_distribution<size_t> pick_a(0, a.values.size() - 1);
   std::uniform_int_distribution<size_t> pick_b(0, b.values.size() - 1);
   std::uniform_int_distribution<int> pick_op(kAdd, kDiv);
@@ -95,13 +98,90 @@ TEST(SplitFilter, SplitsTooSmallOrWithoutRoomAreNeverTurnedAway) {
   ValueTable few = table_of({1, 2, 3});
   ValueTable many = table_of(mixed_values(random, 60));
   ValueTable others = table_of(mixed_values(random, 60));
-  SplitFilters no_room(0);
-  SplitFilters room(size_t{1} << 20);
+  SplitFilterStore none(0);
+  SplitFilterStore some(size_t{1} << 20);
+  SplitFilters no_room(&none);
+  SplitFilters room(&some);
   for (int ask = 0; ask < 500; ++ask) {
     ValueRange nowhere{0.123456789, 0.123456789};
     EXPECT_TRUE(room.may_reach(few, many, nowhere));
     EXPECT_TRUE(no_room.may_reach(many, others, nowhere));
   }
+}
+
+// Two threads' sides of one store: the filter is built once and counted
+// once; one side's drop keeps it from being built again, and its bytes
+// go with the last side that held it.
+TEST(SplitFilter, SidesOfOneStoreShareEachFilter) {
+  std::mt19937_64 random(11);
+  ValueTable a = table_of(mixed_values(random, 40));
+  ValueTable b = table_of(mixed_values(random, 60));
+  StepKeys keys;
+  size_t one_filter = split_step_values(a, b, &keys).size() * sizeof(float);
+  SplitFilterStore store(size_t{1} << 20);
+  ValueRange nowhere{0.123456789, 0.123456789};
+  double v = a.values[3] + b.values[5];
+  ValueRange reached{v, v};
+  auto ask = [&](SplitFilters* side, ValueRange range, int times) {
+    for (int i = 0; i < times; ++i) {
+      bool may = side->may_reach(a, b, range);
+      if (range.lo == v) {
+        EXPECT_TRUE(may);
+      }
+    }
+  };
+  {
+    SplitFilters first(&store);
+    {
+      SplitFilters second(&store);
+      ask(&first, nowhere, 40);
+      EXPECT_EQ(store.bytes(), one_filter);
+      ask(&second, nowhere, 40);
+      EXPECT_EQ(store.bytes(), one_filter);
+      // Ranges the filter never turns away: the first side drops it, the
+      // second still holds it.
+      ask(&first, reached, 100);
+      EXPECT_EQ(store.bytes(), one_filter);
+    }
+    EXPECT_EQ(store.bytes(), 0u);
+    SplitFilters third(&store);
+    ask(&third, nowhere, 100);
+    EXPECT_EQ(store.bytes(), 0u);
+    EXPECT_TRUE(third.may_reach(a, b, nowhere));
+  }
+}
+
+// Threads asking one store about the same splits at once: none of them
+// turns away a range that a pair reaches.
+TEST(SplitFilterThreads, ThreadsAskingOneStoreAtOnce) {
+  std::mt19937_64 random(12);
+  std::vector<ValueTable> tables;
+  for (int t = 0; t < 4; ++t) tables.push_back(table_of(mixed_values(random, 24 + 8 * t)));
+  SplitFilterStore store(size_t{1} << 22);
+  std::atomic<int> wrong{0};
+  std::atomic<int> turned_away{0};
+  auto work = [&](unsigned seed) {
+    SplitFilters side(&store);
+    std::mt19937_64 mine(seed);
+    for (int ask = 0; ask < 3000; ++ask) {
+      const ValueTable& a = tables[mine() % tables.size()];
+      const ValueTable& b = tables[mine() % tables.size()];
+      double x = a.values[mine() % a.values.size()];
+      double y = b.values[mine() % b.values.size()];
+      double v = plain_step(static_cast<Operator>(mine() % 4), x, y);
+      if (!std::isfinite(v)) continue;
+      if (ask % 2) v = v * 1.37 + 0.5;
+      ValueRange range{v, v};
+      bool may = side.may_reach(a, b, range);
+      turned_away += !may;
+      if (!may && some_pair_reaches(a, b, range)) ++wrong;
+    }
+  };
+  std::thread other(work, 1);
+  work(2);
+  other.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(turned_away, 0);
 }
 
 // A query with split filters finds what one without them finds: the same
@@ -114,8 +194,10 @@ TEST(SplitFilter, QueryFindsTheSameFormulasWithAndWithoutFilters) {
   tables.grow(true);
   ASSERT_EQ(tables.longest(), 3);
   MultisetParts parts{tables};
-  Query<MultisetParts> filtered(parts, size_t{1} << 24);
-  Query<MultisetParts> plain(parts, 0);
+  SplitFilterStore room(size_t{1} << 24);
+  SplitFilterStore none(0);
+  Query<MultisetParts> filtered(parts, &room);
+  Query<MultisetParts> plain(parts, &none);
   // Two disjoint parts of three numbers, and the values their pairs make.
   uint32_t left = numbers.id_of_rank(0) + numbers.id_of_rank(2) + numbers.id_of_rank(4);
   uint32_t right = numbers.whole() - left;
