@@ -22,6 +22,9 @@ const char kSilentSearch[] = "1 2 3 4 5 6 7 8 9 99999\n";
 // Fourteen numbers with one answer, found after some seconds.
 const char kOneLateAnswer[] = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 123456789\n";
 
+// The end of what the program writes before it reads the numbers.
+const char kPrompt[] = "num1 num2 num3 ... ans:\r\n\r\n";
+
 struct Screen {
   std::string bytes;  ///< all the terminal received
   std::string err;    ///< the error stream, where it was a file
@@ -58,7 +61,7 @@ Screen run_at_terminal(const std::vector<std::string>& args, const std::string& 
     execv(PELLORAN_BINARY, argv.data());
     _exit(127);
   }
-  if (write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return screen;
+  bool typed = false;
   bool answered = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -68,6 +71,13 @@ Screen run_at_terminal(const std::vector<std::string>& args, const std::string& 
       ssize_t n = read(master, buffer, sizeof buffer);
       if (n <= 0) break;  // the program has ended and closed the terminal
       screen.bytes.append(buffer, n);
+    }
+    // The numbers are typed once the prompt is on the screen, as a user
+    // types them: the terminal's echo of them then comes after it, where
+    // typed ahead it could come before the program's first words.
+    if (!typed && screen.bytes.find(kPrompt) != std::string::npos) {
+      typed = write(master, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+      if (!typed) break;
     }
     if (!answered && screen.bytes.find("Please press [enter] key.") != std::string::npos) {
       answered = write(master, "\n", 1) == 1;
