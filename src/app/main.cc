@@ -2,12 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "threads/address_space.h"
 #include "app/run.h"
+#include "platform/platform.h"
+#include "threads/address_space.h"
 
 int main(int argc, char** argv) {
   fit_allocator_to_address_space();
   std::vector<std::string> args(argv + 1, argv + argc);
+  prepare_console();
   Console console{.in = stdin, .out = stdout, .err = stderr};
-  return run(args, &console);
+  int status = run(args, &console);
+  restore_console();
+  return status;
 }

@@ -13,6 +13,7 @@
 #include "core/arrangements.h"
 #include "core/grouping.h"
 #include "core/integer.h"
+#include "platform/platform.h"
 #include "search/search.h"
 #include "threads/workers.h"
 

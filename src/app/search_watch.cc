@@ -1,11 +1,9 @@
 #include "app/search_watch.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -16,24 +14,15 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr auto kRedraw = std::chrono::milliseconds(250);
 // How often the watch wakes: also how soon a gone reader is noticed.
-constexpr int kTickMs = 100;
-
-// Standard output's descriptor when it is a pipe, else -1.
-int pipe_of(std::FILE* out) {
-  int fd = fileno(out);
-  struct stat info{};
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return -1;
-  return fd;
-}
+constexpr auto kTick = std::chrono::milliseconds(100);
 
 }  // namespace
 
 SearchWatch::SearchWatch(Console* console, StatusLine* line, const Progress* progress,
                          const std::atomic<uint64_t>* lines)
-    : console_(console), progress_(progress), lines_(lines), pipe_fd_(pipe_of(console->out)) {
+    : console_(console), progress_(progress), lines_(lines), watch_pipe_(is_pipe(console->out)) {
   console_->status = line;
-  if (!console_->status && pipe_fd_ < 0) return;
-  if (pipe2(wake_, O_CLOEXEC) != 0) return;
+  if (!console_->status && !watch_pipe_) return;
   try {
     thread_ = std::thread([this] { watch(); });
   } catch (const std::system_error&) {
@@ -44,13 +33,12 @@ SearchWatch::SearchWatch(Console* console, StatusLine* line, const Progress* pro
 
 SearchWatch::~SearchWatch() {
   if (thread_.joinable()) {
-    char stop = 0;
-    ssize_t ignored = write(wake_[1], &stop, 1);
-    (void)ignored;
+    {
+      std::lock_guard<std::mutex> hold(stop_lock_);
+      stopping_ = true;
+    }
+    stop_signal_.notify_one();
     thread_.join();
-  }
-  for (int fd : wake_) {
-    if (fd >= 0) close(fd);
   }
   std::lock_guard<std::mutex> hold(console_->lock);
   if (console_->status) erase_status(console_->status);
@@ -59,12 +47,11 @@ SearchWatch::~SearchWatch() {
 
 void SearchWatch::watch() {
   for (;;) {
-    // A pipe's writing end reports an error once no reader is left; no
-    // event is asked for, so a pipe with room to write does not wake it.
-    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {pipe_fd_, 0, 0}};
-    int ready = poll(fds, pipe_fd_ >= 0 ? 2 : 1, kTickMs);
-    if (ready > 0 && fds[0].revents != 0) return;
-    if (ready > 0 && (fds[1].revents & (POLLERR | POLLHUP))) end_for_lost_reader();
+    {
+      std::unique_lock<std::mutex> hold(stop_lock_);
+      if (stop_signal_.wait_for(hold, kTick, [this] { return stopping_; })) return;
+    }
+    if (watch_pipe_ && pipe_reader_gone(console_->out)) end_for_lost_reader();
     if (console_->status) refresh();
   }
 }
@@ -88,6 +75,6 @@ void SearchWatch::refresh() {
 // run ends with its one line on the error stream. A pipe without a reader
 // takes no bytes, so the line feed reaches no one.
 void SearchWatch::end_for_lost_reader() {
-  if (!write_text(console_, "\n")) _exit(report_lost_output(console_));
-  pipe_fd_ = -1;  // written after all: the pipe is not watched again
+  if (!write_text(console_, "\n")) std::_Exit(report_lost_output(console_));
+  watch_pipe_ = false;  // written after all: the pipe is not watched again
 }

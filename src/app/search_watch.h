@@ -36,8 +36,10 @@ class SearchWatch {
   Console* console_;
   const Progress* progress_;
   const std::atomic<uint64_t>* lines_;
-  int pipe_fd_ = -1;  ///< standard output, when it is a pipe
-  int wake_[2] = {-1, -1};
+  bool watch_pipe_ = false;  ///< standard output is a pipe whose reader may go
+  std::mutex stop_lock_;
+  std::condition_variable stop_signal_;
+  bool stopping_ = false;
   std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point drawn_{};
   std::string drawn_text_;

@@ -1,13 +1,11 @@
 #include "app/status_line.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,34 +17,6 @@ const char kErase[] = "\r\x1b[K";
 constexpr double kGuessFromShare = 0.01;
 constexpr double kGuessFromSeconds = 3.0;
 
-// Set while the line is on the screen, for the signal handler.
-volatile std::sig_atomic_t line_on_screen = 0;
-int line_fd = -1;
-
-// Ctrl-C or a kill ends the run by its signal, as it would without the
-// line; the line goes first, so the screen keeps only the program's output.
-extern "C" void erase_then_end(int signal_number) {
-  if (line_on_screen && line_fd >= 0) {
-    ssize_t ignored = write(line_fd, kErase, sizeof kErase - 1);
-    (void)ignored;
-  }
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
-}
-
-void erase_on_signals(int fd) {
-  line_fd = fd;
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction now{};
-    sigaction(signal_number, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) continue;  // ignored by whoever started the run
-    struct sigaction action{};
-    action.sa_handler = erase_then_end;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-}
-
 std::string with_commas(uint64_t value) {
   std::string digits = std::to_string(value);
   std::string text;
@@ -57,13 +27,6 @@ std::string with_commas(uint64_t value) {
   return text;
 }
 
-// Columns of the terminal on fd, or 0 when it does not say.
-size_t columns_of(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
-}
-
 }  // namespace
 
 bool status_line_wanted(bool err_is_terminal, const char* term, const char* ci,
@@ -71,11 +34,6 @@ bool status_line_wanted(bool err_is_terminal, const char* term, const char* ci,
   if (!err_is_terminal || ci != nullptr) return false;
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
   return progress_setting == nullptr || std::strcmp(progress_setting, "0") != 0;
-}
-
-bool is_terminal(std::FILE* stream) {
-  int fd = fileno(stream);
-  return fd >= 0 && isatty(fd);
 }
 
 bool status_line_wanted(std::FILE* err) {
@@ -111,22 +69,23 @@ std::string status_text(double share, double seconds, uint64_t lines) {
 }
 
 void draw_status(StatusLine* line, const std::string& text) {
-  int fd = fileno(line->err);
-  if (!line->shown && fd >= 0) erase_on_signals(fd);
+  // Ctrl-C or a kill ends the run as it would without the line; the line
+  // goes first, so the screen keeps only the program's output.
+  if (!line->shown) write_at_interrupt(line->err, kErase);
   std::string shown = text;
-  size_t columns = columns_of(fd);
+  auto columns = static_cast<size_t>(terminal_columns(line->err));
   // A line as wide as the screen would wrap, and the erase would miss it.
   if (columns > 1 && shown.size() >= columns) shown.resize(columns - 1);
   std::fputs(kErase, line->err);
   std::fputs(shown.c_str(), line->err);
   std::fflush(line->err);
   line->shown = true;
-  line_on_screen = 1;
+  arm_interrupt_text(true);
 }
 
 void erase_status(StatusLine* line) {
   if (!line->shown) return;
-  line_on_screen = 0;
+  arm_interrupt_text(false);
   std::fputs(kErase, line->err);
   std::fflush(line->err);
   line->shown = false;

@@ -17,9 +17,6 @@ bool status_line_wanted(bool err_is_terminal, const char* term, const char* ci,
 /// The same, read from the environment for a run writing errors to err.
 bool status_line_wanted(std::FILE* err);
 
-/// Whether the stream is a terminal.
-bool is_terminal(std::FILE* stream);
-
 /// The line's text: the share done, the time so far, a guess of the time
 /// left once one can be made, and the lines printed.
 std::string status_text(double share, double seconds, uint64_t lines);

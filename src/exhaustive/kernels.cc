@@ -9,8 +9,10 @@
 // and guard only the rare results at or above it.
 
 // The clones are chosen by resolvers that run as the program loads, before
-// the thread sanitizer's runtime is ready: its builds keep the baseline.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+// the thread sanitizer's runtime is ready: its builds keep the baseline. The
+// build says whether the target has such resolvers (Windows has none).
+#if defined(PELLORAN_TARGET_CLONES) && defined(__x86_64__) && defined(__GNUC__) && \
+    !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define PELLORAN_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define PELLORAN_VECTOR_CLONES

@@ -1,14 +1,8 @@
 #include "threads/address_space.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <fstream>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "platform/platform.h"
 
 namespace {
 
@@ -16,21 +10,6 @@ namespace {
 // by doubling holds up to twice its items, and sorting and writing take
 // about as much again.
 constexpr uint64_t kShareOfWhatIsLeft = 4;
-
-uint64_t address_space_limit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
-  return limit.rlim_cur;
-}
-
-// The address space the process has reserved, from the kernel's count;
-// where that cannot be read, all of it.
-uint64_t address_space_used() {
-  std::ifstream statm("/proc/self/statm");
-  uint64_t pages = 0;
-  if (!(statm >> pages)) return UINT64_MAX;
-  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-}
 
 }  // namespace
 
@@ -45,7 +24,5 @@ uint64_t items_within_address_space(uint64_t count, uint64_t bytes_each) {
 }
 
 void fit_allocator_to_address_space() {
-#if defined(__GLIBC__)
-  if (address_space_limited()) mallopt(M_ARENA_MAX, 1);
-#endif
+  if (address_space_limited()) allocate_from_one_area();
 }

@@ -9,9 +9,7 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <sched.h>
-#endif
+#include "platform/platform.h"
 
 namespace {
 
@@ -20,14 +18,7 @@ const int kMostThreads = 1024;
 // The cores the process may run on, which a CPU set or a container can
 // make fewer than the machine's.
 int available_cores() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int count = CPU_COUNT(&set);
-    if (count > 0) return std::min(count, kMostThreads);
-  }
-#endif
+  if (int count = processor_count(); count > 0) return std::min(count, kMostThreads);
   unsigned count = std::thread::hardware_concurrency();
   return count == 0 ? 1 : static_cast<int>(std::min<unsigned>(count, kMostThreads));
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "environment.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -30,13 +34,20 @@ TEST(Workers, ThreadCountText) {
 }
 
 TEST(Workers, ThreadCountFromTheEnvironment) {
-  setenv("PELLORAN_THREADS", "3", 1);
-  EXPECT_EQ(thread_count(), 3);
-  setenv("PELLORAN_THREADS", "none", 1);
-  int cores = thread_count();
-  EXPECT_GE(cores, 1);
-  unsetenv("PELLORAN_THREADS");
-  EXPECT_EQ(thread_count(), cores);
+  // Without a valid setting, the processors this process may run on.
+  int cores = processor_count() > 0 ? processor_count()
+                                    : static_cast<int>(std::thread::hardware_concurrency());
+  {
+    ScopedEnvironment threads("PELLORAN_THREADS", "3");
+    EXPECT_EQ(thread_count(), 3);
+  }
+  {
+    ScopedEnvironment threads("PELLORAN_THREADS", "none");
+    EXPECT_EQ(thread_count(), std::max(cores, 1));
+  }
+  ScopedEnvironment threads("PELLORAN_THREADS", nullptr);
+  EXPECT_EQ(thread_count(), std::max(cores, 1));
+  EXPECT_GE(processor_count(), 0);
 }
 
 TEST(Workers, ParallelForVisitsEachIndexOnce) {

@@ -1,0 +1,134 @@
+// The Windows side of the platform, for a console program built with
+// MinGW-w64.
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <bit>
+#include <cstring>
+#include <initializer_list>
+
+// Arguments reach the program as typed: "*" and "/?" are not matched
+// against file names.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace {
+
+HANDLE handle_of(std::FILE* stream) {
+  int fd = _fileno(stream);
+  if (fd < 0) return INVALID_HANDLE_VALUE;
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// What prepare_console changed, to be put back.
+UINT output_code_page_before = 0;
+HANDLE screen = INVALID_HANDLE_VALUE;
+DWORD screen_mode_before = 0;
+
+// What an interrupt writes first, and where.
+volatile LONG interrupt_text_armed = 0;
+HANDLE interrupt_handle = INVALID_HANDLE_VALUE;
+const char* interrupt_text = nullptr;
+
+// Ctrl-C, Ctrl-Break or a closed console: the text goes first, the console
+// is put back, and the default handler then ends the process as it would
+// have.
+BOOL WINAPI write_then_end(DWORD) {
+  if (interrupt_text_armed && interrupt_text) {
+    DWORD written = 0;
+    WriteFile(interrupt_handle, interrupt_text, static_cast<DWORD>(std::strlen(interrupt_text)),
+              &written, nullptr);
+  }
+  restore_console();
+  return FALSE;
+}
+
+// The screen of the console the run writes to, with control sequences on,
+// so that the progress line can erase itself.
+void take_screen() {
+  for (HANDLE handle : {GetStdHandle(STD_ERROR_HANDLE), GetStdHandle(STD_OUTPUT_HANDLE)}) {
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) continue;
+    if (SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+      screen = handle;
+      screen_mode_before = mode;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void prepare_console() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  if (is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    output_code_page_before = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
+  }
+  take_screen();
+  SetConsoleCtrlHandler(write_then_end, TRUE);
+}
+
+void restore_console() {
+  if (output_code_page_before != 0) SetConsoleOutputCP(output_code_page_before);
+  output_code_page_before = 0;
+  if (screen != INVALID_HANDLE_VALUE) SetConsoleMode(screen, screen_mode_before);
+  screen = INVALID_HANDLE_VALUE;
+}
+
+bool is_terminal(std::FILE* stream) {
+  HANDLE handle = handle_of(stream);
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;
+  // A console screen counts once it takes control sequences.
+  return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+int terminal_columns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(handle_of(stream), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+void write_at_interrupt(std::FILE* stream, const char* text) {
+  if (interrupt_text) return;
+  interrupt_handle = handle_of(stream);
+  interrupt_text = text;
+}
+
+void arm_interrupt_text(bool armed) { InterlockedExchange(&interrupt_text_armed, armed ? 1 : 0); }
+
+bool is_pipe(std::FILE* stream) { return GetFileType(handle_of(stream)) == FILE_TYPE_PIPE; }
+
+bool pipe_reader_gone(std::FILE* stream) {
+  DWORD available = 0;
+  if (PeekNamedPipe(handle_of(stream), nullptr, 0, nullptr, &available, nullptr)) return false;
+  DWORD error = GetLastError();
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+}
+
+int processor_count() {
+  DWORD_PTR process_mask = 0;
+  DWORD_PTR system_mask = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) return 0;
+  return std::popcount(static_cast<uint64_t>(process_mask));
+}
+
+// Windows sets no limit on a process's address space the way ulimit -v
+// does; a job's memory limit shows as a failed allocation instead.
+uint64_t address_space_limit() { return UINT64_MAX; }
+
+uint64_t address_space_used() { return UINT64_MAX; }
+
+void allocate_from_one_area() {}

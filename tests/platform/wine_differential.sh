@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs the Windows program under Wine and the Linux program on the same
+# generated cases and compares their standard output, byte for byte, and
+# their exit status.
+#   tests/platform/wine_differential.sh LINUX_PROGRAM WINDOWS_PROGRAM WORK_DIR
+# Prints one line per case that differs and a count at the end; fails when
+# any case differs.
+set -uo pipefail
+linux=$1 windows=$2 work=$3
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
+
+rm -rf "$work/cases" && mkdir -p "$work/cases"
+count=0
+
+# add_case INPUT ARG...: one case, its standard input given with printf's
+# escapes (\r\n, no final line feed, ...).
+add_case() {
+  local input=$1
+  shift
+  printf "$input" >"$work/cases/$count.in"
+  printf '%s\0' "$@" >"$work/cases/$count.args"
+  count=$((count + 1))
+}
+
+# The option spellings, right and wrong, before a short search.
+for option in /? -? -h -H /h -help -HELP --help /HELP --? /r -r --r /R -R ---r /c -c --C \
+              /C 0 1 2 -1 +3 007 9223372036854775807 9223372036854775808 /x -x '*' '' r c \
+              -rc /r/c /-r 1e3 ' 1'; do
+  add_case '1 2 3 6\n\n' "$option"
+done
+add_case '1 2 3 6\n\n' -r -c 3
+add_case '1 2 3 6\n\n' /c /r 1
+add_case '1 2 3 6\n\n' 2 3 /r
+
+# The line of numbers: line endings, a missing line feed, and refusals.
+for line in '1 2 3 6' '4 2 2 8' '1 1 1' '1 2' '' ' ' '1  2 3 6' '1 2 3 6 ' ' 1 2 3 6' \
+            'a b c' '1 2 3 x' '1.5 2 3' '+1 -2 3 2' '-0 0 0' '9223372036854775807 1 1 0' \
+            '9223372036854775808 1 1 0' '-9223372036854775808 1 1 0' '1,2,3 6' '1\t2 3 6'; do
+  add_case "$line\n\n"
+  add_case "$line\r\n\r\n"
+  add_case "$line"
+done
+add_case '1 2 3 6\r\n'
+add_case '1 2 3 6\n'
+add_case '1 2 3 6\r\nleft over\r\n'
+
+# Searches of 2 to 16 numbers, their answer the numbers' sum, so that each
+# prints something; typed order, -r while the orders are few, -c, limits.
+RANDOM=2027
+for round in 1 2 3 4 5 6 7 8 9 10 11; do
+  for n in 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do
+    numbers=() sum=0
+    for ((i = 0; i < n; ++i)); do
+      value=$((RANDOM % 19 - 6))
+      numbers+=("$value")
+      sum=$((sum + value))
+    done
+    options=()
+    case $((round % 5)) in
+      1) ((n <= 7)) && options+=(-r) ;;
+      2) options+=(-c) ;;
+      3) options+=($((RANDOM % 20 + 1))) ;;
+      4) ((n <= 6)) && options+=(-r -c) ;;
+    esac
+    # Past twelve numbers only a count limit keeps the typed order quick.
+    ((n > 12)) && options=(5)
+    ending='\n\n'
+    ((round % 3 == 0)) && ending='\r\n\r\n'
+    add_case "${numbers[*]} $sum$ending" "${options[@]}"
+  done
+done
+
+# Answers that are not sums: products, quotients, nothing at all.
+for line in '2 3 4 24' '8 4 2 1' '8 4 2 4' '1 3 3 1' '7 7 7 7 1' '0 0 0 0' '5 0 5 0' \
+            '9007199254740992 1 1 9007199254740993' '3 3 8 8 24' '1 5 5 5 24' \
+            '10 10 10 10 1000' '1 2 3 4 5 6 7 8 9 100' '-1 -2 -3 -4 10' '1 0 1' '6 3 2'; do
+  add_case "$line\n\n"
+  add_case "$line\n\n" -r
+  add_case "$line\n\n" -c
+done
+
+# Outputs of a million lines and more.
+add_case '1 1 1 1 1 1 1 1 1 1 1 1 1\n\n'
+add_case '1 2 3 4 5 6 7 8 9 10 11 12 13 100\n\n' 2000000
+
+# The runs of long transcripts the end-to-end tests keep.
+add_case '1 2 3 4 5 6 7 8 9 10 11 12 3628801\n'
+add_case '-7 3 0 11 -2 5 9 -4 6 1 8 -10 99991\n' -c
+add_case '-7 3 0 11 -2 5 9 -4 6 1 8 -10 -123457\n' 40
+
+# Runs a case: standard output to a file, the status after it.
+run_case() {
+  local i=$1 out=$2
+  shift 2
+  local args=()
+  mapfile -d '' args <"$work/cases/$i.args"
+  "$@" "${args[@]}" <"$work/cases/$i.in" >"$out" 2>/dev/null
+  echo $? >"$out.status"
+}
+
+"$wineserver" -p  # one server for the whole run
+started=$(date +%s)
+differ=0
+for ((i = 0; i < count; ++i)); do
+  run_case "$i" "$work/linux.out" "$linux"
+  run_case "$i" "$work/windows.out" "$wine" "$windows"
+  if ! cmp -s "$work/linux.out" "$work/windows.out" ||
+     ! cmp -s "$work/linux.out.status" "$work/windows.out.status"; then
+    differ=$((differ + 1))
+    args=$(tr '\0' ' ' <"$work/cases/$i.args")
+    echo "case $i differs: args [$args] input $(od -An -c "$work/cases/$i.in" | head -1)"
+    diff <(head -c 2000 "$work/linux.out") <(head -c 2000 "$work/windows.out") | head -10
+    echo "  status $(cat "$work/linux.out.status") against $(cat "$work/windows.out.status")"
+  fi
+done
+"$wineserver" -k 2>/dev/null
+echo "$count cases, $((count - differ)) identical, $differ differ ($(($(date +%s) - started)) s)"
+((differ == 0))
