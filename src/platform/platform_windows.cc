@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 #include <bit>
 #include <cstring>
@@ -111,11 +112,22 @@ void arm_interrupt_text(bool armed) { InterlockedExchange(&interrupt_text_armed,
 
 bool is_pipe(std::FILE* stream) { return GetFileType(handle_of(stream)) == FILE_TYPE_PIPE; }
 
+// The writing end of a pipe may not peek, and a write of no bytes would
+// reach the reader as an end of input; the pipe's state says it instead,
+// and a pipe whose reader has gone is closing. (Wine says nothing of a
+// pipe that is a Unix one: there the next write finds the reader gone.)
 bool pipe_reader_gone(std::FILE* stream) {
-  DWORD available = 0;
-  if (PeekNamedPipe(handle_of(stream), nullptr, 0, nullptr, &available, nullptr)) return false;
-  DWORD error = GetLastError();
-  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  struct PipeLocalInformation {
+    ULONG type, configuration, maximum_instances, current_instances, inbound_quota,
+        read_data_available, outbound_quota, write_quota_available, state, end;
+  };
+  const int kPipeLocalInformationClass = 24;
+  const ULONG kClosingState = 4;
+  PipeLocalInformation info{};
+  IO_STATUS_BLOCK status{};
+  NTSTATUS result = NtQueryInformationFile(handle_of(stream), &status, &info, sizeof info,
+                                           static_cast<FILE_INFORMATION_CLASS>(kPipeLocalInformationClass));
+  return result == 0 && info.state == kClosingState;
 }
 
 int processor_count() {

@@ -54,9 +54,7 @@ TEST(StatusLine, Texts) {
 }
 
 TEST(StatusLine, DrawnOverItselfAndErasedOnce) {
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* err = open_memstream(&text, &size);
+  std::FILE* err = std::tmpfile();
   ASSERT_NE(err, nullptr);
   StatusLine line{err};
   erase_status(&line);  // nothing shown: nothing written
@@ -64,10 +62,11 @@ TEST(StatusLine, DrawnOverItselfAndErasedOnce) {
   draw_status(&line, " 10% 0:01 elapsed, 0 lines");
   erase_status(&line);
   erase_status(&line);
+  std::rewind(err);
+  std::string text;
+  for (int c; (c = std::fgetc(err)) != EOF;) text.push_back(static_cast<char>(c));
   std::fclose(err);
-  EXPECT_EQ(std::string(text, size),
-            "\r\x1b[K  5% 0:01 elapsed, 0 lines\r\x1b[K 10% 0:01 elapsed, 0 lines\r\x1b[K");
-  std::free(text);
+  EXPECT_EQ(text, "\r\x1b[K  5% 0:01 elapsed, 0 lines\r\x1b[K 10% 0:01 elapsed, 0 lines\r\x1b[K");
 }
 
 }  // namespace

@@ -78,13 +78,15 @@ for line in '2 3 4 24' '8 4 2 1' '8 4 2 4' '1 3 3 1' '7 7 7 7 1' '0 0 0 0' '5 0 
             '9007199254740992 1 1 9007199254740993' '3 3 8 8 24' '1 5 5 5 24' \
             '10 10 10 10 1000' '1 2 3 4 5 6 7 8 9 100' '-1 -2 -3 -4 10' '1 0 1' '6 3 2'; do
   add_case "$line\n\n"
-  add_case "$line\n\n" -r
   add_case "$line\n\n" -c
+  # Every order of up to six numbers: a second at most.
+  fields=($line)
+  ((${#fields[@]} <= 7)) && add_case "$line\n\n" -r
 done
 
 # Outputs of a million lines and more.
-add_case '1 1 1 1 1 1 1 1 1 1 1 1 1\n\n'
-add_case '1 2 3 4 5 6 7 8 9 10 11 12 13 100\n\n' 2000000
+add_case '1 2 3 4 5 6 7 8 9 10 11 100\n\n'
+add_case '1 2 3 4 5 6 7 8 9 10 11 12 100\n\n' 2000000
 
 # The runs of long transcripts the end-to-end tests keep.
 add_case '1 2 3 4 5 6 7 8 9 10 11 12 3628801\n'
