@@ -6,13 +6,14 @@
 # Prints one line per case that differs and a count at the end; fails when
 # any case differs.
 set -uo pipefail
-linux=$1 windows=$2 work=$3
+linux=$1 windows=$2
+mkdir -p "$3" && work=$(cd "$3" && pwd)  # Wine wants its prefix as an absolute path
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
 
-rm -rf "$work/cases" && mkdir -p "$work/cases"
+rm -rf "$work/cases" && mkdir "$work/cases"
 count=0
 
 # add_case INPUT ARG...: one case, its standard input given with printf's
@@ -20,8 +21,9 @@ count=0
 add_case() {
   local input=$1
   shift
-  printf "$input" >"$work/cases/$count.in"
-  printf '%s\0' "$@" >"$work/cases/$count.args"
+  printf -- "$input" >"$work/cases/$count.in"
+  : >"$work/cases/$count.args"
+  (($# == 0)) || printf '%s\0' "$@" >"$work/cases/$count.args"
   count=$((count + 1))
 }
 
@@ -65,8 +67,12 @@ for round in 1 2 3 4 5 6 7 8 9 10 11; do
       3) options+=($((RANDOM % 20 + 1))) ;;
       4) ((n <= 6)) && options+=(-r -c) ;;
     esac
-    # Past twelve numbers only a count limit keeps the typed order quick.
-    ((n > 12)) && options=(5)
+    # Past eight numbers a sum has answers by the million: a count limit
+    # keeps the run short.
+    if ((n > 8)); then
+      options=($((RANDOM % 3000 + 1)))
+      ((round % 2 == 0)) && options+=(-c)
+    fi
     ending='\n\n'
     ((round % 3 == 0)) && ending='\r\n\r\n'
     add_case "${numbers[*]} $sum$ending" "${options[@]}"
@@ -103,21 +109,34 @@ run_case() {
   echo $? >"$out.status"
 }
 
-"$wineserver" -p  # one server for the whole run
+# One server for the whole run, started once Wine has made its prefix.
+"$wine" "$windows" /? </dev/null >/dev/null 2>&1
+"$wineserver" -p
 started=$(date +%s)
+# Every case's outputs, the Windows runs two at a time: most of a run
+# under Wine is waiting for it to start.
+rm -rf "$work/out" && mkdir "$work/out"
+for ((i = 0; i < count; ++i)); do run_case "$i" "$work/out/$i.linux" "$linux"; done
+for half in 0 1; do
+  for ((i = half; i < count; i += 2)); do
+    run_case "$i" "$work/out/$i.windows" "$wine" "$windows"
+  done &
+done
+wait
 differ=0
 for ((i = 0; i < count; ++i)); do
-  run_case "$i" "$work/linux.out" "$linux"
-  run_case "$i" "$work/windows.out" "$wine" "$windows"
-  if ! cmp -s "$work/linux.out" "$work/windows.out" ||
-     ! cmp -s "$work/linux.out.status" "$work/windows.out.status"; then
+  linux_out=$work/out/$i.linux windows_out=$work/out/$i.windows
+  # Every run writes its banner: an empty output is a run that never started.
+  if [ ! -s "$linux_out" ] || ! cmp -s "$linux_out" "$windows_out" ||
+     ! cmp -s "$linux_out.status" "$windows_out.status"; then
     differ=$((differ + 1))
     args=$(tr '\0' ' ' <"$work/cases/$i.args")
     echo "case $i differs: args [$args] input $(od -An -c "$work/cases/$i.in" | head -1)"
-    diff <(head -c 2000 "$work/linux.out") <(head -c 2000 "$work/windows.out") | head -10
-    echo "  status $(cat "$work/linux.out.status") against $(cat "$work/windows.out.status")"
+    diff <(head -c 2000 "$linux_out") <(head -c 2000 "$windows_out") | head -10
+    echo "  status $(cat "$linux_out.status") against $(cat "$windows_out.status")"
   fi
 done
 "$wineserver" -k 2>/dev/null
 echo "$count cases, $((count - differ)) identical, $differ differ ($(($(date +%s) - started)) s)"
+((differ == 0)) && rm -rf "$work/out"  # outputs of a million lines and more
 ((differ == 0))
