@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 const size_t kLineBufferSize = 65536;
@@ -18,7 +20,7 @@ bool write_text(Console* console, std::string_view text) {
   errno = 0;
   bool written = std::fwrite(text.data(), 1, text.size(), console->out) == text.size();
   if (std::fflush(console->out) == 0 && written) return true;
-  console->lost_output_errno = errno ? errno : EIO;
+  console->lost_output_errno = errno ? write_error(errno) : EIO;
   return false;
 }
 

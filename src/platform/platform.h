@@ -33,6 +33,12 @@ void write_at_interrupt(std::FILE* stream, const char* text);
 /// Arms or disarms the text of write_at_interrupt.
 void arm_interrupt_text(bool armed);
 
+/// The errno value that names why the last write to the stream failed,
+/// given the C library's: on Windows, a pipe whose reader has gone is a
+/// broken pipe, as on POSIX systems, where the C library says "invalid
+/// argument".
+int write_error(int c_library_error);
+
 /// Whether the stream writes to a pipe.
 bool is_pipe(std::FILE* stream);
 

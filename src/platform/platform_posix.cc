@@ -72,6 +72,8 @@ void write_at_interrupt(std::FILE* stream, const char* text) {
 
 void arm_interrupt_text(bool armed) { interrupt_text_armed = armed ? 1 : 0; }
 
+int write_error(int c_library_error) { return c_library_error; }
+
 bool is_pipe(std::FILE* stream) {
   int fd = fileno(stream);
   struct stat info{};

@@ -8,6 +8,8 @@
 #include <winternl.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -109,6 +111,14 @@ void write_at_interrupt(std::FILE* stream, const char* text) {
 }
 
 void arm_interrupt_text(bool armed) { InterlockedExchange(&interrupt_text_armed, armed ? 1 : 0); }
+
+int write_error(int c_library_error) {
+  // The C library keeps the system's own error beside errno.
+  unsigned long error = _doserrno;
+  bool reader_gone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+                     error == ERROR_PIPE_NOT_CONNECTED;
+  return reader_gone ? EPIPE : c_library_error;
+}
 
 bool is_pipe(std::FILE* stream) { return GetFileType(handle_of(stream)) == FILE_TYPE_PIPE; }
 

@@ -6,9 +6,9 @@
 # Prints one line per case that differs and a count at the end; fails when
 # any case differs.
 set -uo pipefail
-linux=$1 windows=$2
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+linux=$(absolute "$1") windows=$(absolute "$2")
 mkdir -p "$3" && work=$(cd "$3" && pwd)  # Wine wants its prefix as an absolute path
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
@@ -28,9 +28,11 @@ add_case() {
 }
 
 # The option spellings, right and wrong, before a short search.
+# The cases run in a folder that holds a file named 7: an argument matched
+# against file names, "7*" or "?", would turn into the count 7.
 for option in /? -? -h -H /h -help -HELP --help /HELP --? /r -r --r /R -R ---r /c -c --C \
               /C 0 1 2 -1 +3 007 9223372036854775807 9223372036854775808 /x -x '*' '' r c \
-              -rc /r/c /-r 1e3 ' 1'; do
+              -rc /r/c /-r 1e3 ' 1' '7*' '?'; do
   add_case '1 2 3 6\n\n' "$option"
 done
 add_case '1 2 3 6\n\n' -r -c 3
@@ -113,6 +115,7 @@ run_case() {
 "$wine" "$windows" /? </dev/null >/dev/null 2>&1
 "$wineserver" -p
 started=$(date +%s)
+mkdir -p "$work/folder" && touch "$work/folder/7" && cd "$work/folder"
 # Every case's outputs, the Windows runs two at a time: most of a run
 # under Wine is waiting for it to start.
 rm -rf "$work/out" && mkdir "$work/out"
@@ -134,6 +137,23 @@ for ((i = 0; i < count; ++i)); do
     echo "case $i differs: args [$args] input $(od -An -c "$work/cases/$i.in" | head -1)"
     diff <(head -c 2000 "$linux_out") <(head -c 2000 "$windows_out") | head -10
     echo "  status $(cat "$linux_out.status") against $(cat "$windows_out.status")"
+  fi
+done
+# A reader that goes away: the one line on the error stream and status 1
+# (SIGPIPE ignored on Linux, as Windows has none).
+lost_reader() {
+  trap '' PIPE
+  printf '%s\n\n' "$1" | "${@:2}" 2>"$work/err" | head -c 300 >/dev/null
+  local status=${PIPESTATUS[1]}
+  echo "$(tail -1 "$work/err"), status $status"
+}
+for line in '1 2 3 4 5 6 7 8 9 10 11 100' '1 2 3 4 5 6 7 8 9 10 11 12 13 14 123456789'; do
+  count=$((count + 1))
+  on_linux=$(lost_reader "$line" "$linux")
+  on_windows=$(lost_reader "$line" "$wine" "$windows")
+  if [ "$on_linux" != "$on_windows" ] || [ "$on_linux" = ", status 0" ]; then
+    differ=$((differ + 1))
+    echo "reader gone on $line: [$on_linux] against [$on_windows]"
   fi
 done
 "$wineserver" -k 2>/dev/null
