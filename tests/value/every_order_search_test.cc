@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -192,7 +193,8 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
   std::sort(sorted.begin(), sorted.end());
   OrderPrefix prefix;
   for (int64_t number : head) {
-    prefix = prefix.then(static_cast<int>(std::ranges::find(sorted, number) - sorted.begin()));
+    auto rank = std::find(sorted.begin(), sorted.end(), number) - sorted.begin();
+    prefix = prefix.then(static_cast<int>(rank));
   }
   OrderWindow window{prefix, window_end(numbers, prefix, false)};
   std::optional<std::vector<OrderedFormula>> every =
