@@ -33,8 +33,10 @@ median_seconds() {
   done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-"$wine" "$windows" /? </dev/null >/dev/null 2>&1  # Wine makes its prefix once
-"$wineserver" -p                                  # and keeps one server running
+# Wine makes its prefix once, then one server stays for every run.
+"$wine" "$windows" /? </dev/null >/dev/null 2>&1
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -p
 printf '%-44s | %9s | %9s | %s\n' input linux wine ratio
 for entry in "${inputs[@]}"; do
   options=${entry%%|*} line=${entry#*|}

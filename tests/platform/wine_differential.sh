@@ -113,6 +113,7 @@ run_case() {
 
 # One server for the whole run, started once Wine has made its prefix.
 "$wine" "$windows" /? </dev/null >/dev/null 2>&1
+"$wineserver" -k 2>/dev/null
 "$wineserver" -p
 started=$(date +%s)
 mkdir -p "$work/folder" && touch "$work/folder/7" && cd "$work/folder"
