@@ -1,4 +1,4 @@
-#include "value/every_order_search.h"
+#include "every_order/every_order_search.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "reference_search.h"
 #include "search_cases.h"
-#include "value/multiset_growth.h"
+#include "every_order/multiset_growth.h"
 #include "value/value_search.h"
 
 namespace {
@@ -187,7 +187,7 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
   MultisetTables tables(numbers);
   ValueTableLimits limits;
   limits.longest = 5;
-  ASSERT_TRUE(grow_every_order_tables(&tables, limits, 2));
+  ASSERT_TRUE(grow_multiset_tables(&tables, limits, 2));
   Numbers sorted = nums;
   std::sort(sorted.begin(), sorted.end());
   OrderPrefix prefix;
@@ -196,7 +196,7 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
   }
   OrderWindow window{prefix, window_end(numbers, prefix, false)};
   std::optional<std::vector<OrderedFormula>> every =
-      find_every_order(tables, answer, window, true, UINT64_MAX, 2);
+      find_in_window(tables, answer, window, true, UINT64_MAX, 2);
   ASSERT_TRUE(every.has_value());
   Numbers rest = {23, 37, 48, 82};
   int with_formulas = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "value/multiset_tables.h"
+#include "every_order/multiset_tables.h"
 #include "value/order_prefix.h"
 
 /// The orders a query covers: those that begin with the prefix (ranks of

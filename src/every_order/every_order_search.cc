@@ -1,0 +1,128 @@
+#include "every_order/every_order_search.h"
+
+#include <algorithm>
+
+#include "every_order/multiset_growth.h"
+#include "every_order/multiset_parts.h"
+#include "threads/address_space.h"
+#include "threads/sorted_runs.h"
+#include "value/formula_budget.h"
+#include "value/query.h"
+#include "value/root_query.h"
+
+namespace {
+
+// The root's formulas of the window's orders; the query leaves out those
+// that surely repeat an earlier line (FormulaSink::placement).
+struct OrderSink final : FormulaSink {
+  OrderSink(std::vector<OrderedFormula>* formulas, FormulaBudget* budget, uint64_t first_order,
+            uint64_t last_order, bool products_stay_exact)
+      : formulas(formulas),
+        budget(budget),
+        first_order(first_order),
+        last_order(last_order),
+        products_stay_exact(products_stay_exact) {}
+
+  std::vector<OrderedFormula>* formulas;
+  FormulaBudget* budget;
+  uint64_t first_order;
+  uint64_t last_order;
+  bool products_stay_exact;
+
+  std::optional<Placement> placement() const override {
+    return Placement{kAdd, false, products_stay_exact};
+  }
+
+  void put(PartFormula formula, double) override {
+    if (formula.order < first_order || formula.order > last_order) return;
+    formulas->push_back({formula.order, formula.row_code, formula.ope_index});
+    budget->add(1);
+  }
+};
+
+// The first window holds the orders that share all but this many numbers
+// with the first: its query passes over most parts at once, so that the
+// first lines come soon.
+constexpr int kNumbersAfterFirstPrefix = 6;
+
+// The share of a budget, at least one.
+uint64_t share_of_budget(uint64_t budget, double share) {
+  double part = static_cast<double>(budget) * std::clamp(share, 0.0, 1.0);
+  // 2^63: every double below it converts.
+  return part < 0x1p63 ? std::max<uint64_t>(1, static_cast<uint64_t>(part)) : budget;
+}
+
+// The formulas of one window within its budget, the progress moved on
+// toward `through` as its query's pieces are done.
+std::optional<std::vector<OrderedFormula>> find_window(const MultisetTables& tables,
+                                                       const OrderWindow& window,
+                                                       const EveryOrderSearch& search,
+                                                       uint64_t budget, double through,
+                                                       Progress* progress) {
+  if (search.gives_way) budget = share_of_budget(budget, share_of_window(tables.numbers(), window));
+  double begun = progress->share();
+  return find_in_window(tables, search.answer, window, search.products_stay_exact, budget,
+                        search.threads, [progress, begun, through](double pieces) {
+                          progress->reach(begun + (through - begun) * pieces);
+                        });
+}
+
+}  // namespace
+
+// Each window is written before the next is searched; one whose formulas
+// pass the budget splits into the windows of its orders, unless it gives
+// way.
+std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t from,
+                                         const EveryOrderSearch& search,
+                                         const EveryOrderOutput& output) {
+  MultisetTables tables(numbers);
+  if (!grow_multiset_tables(&tables, search.limits.tables, search.threads)) return from;
+  // Under a limit on the address space, what it leaves bounds a window.
+  uint64_t budget = items_within_address_space(search.limits.formula_budget_every_order,
+                                               sizeof(OrderedFormula));
+  // Windows of orders still to search, the first last.
+  std::vector<OrderWindow> windows =
+      first_windows(numbers, from, numbers.size() - kNumbersAfterFirstPrefix);
+  std::reverse(windows.begin(), windows.end());
+  while (!windows.empty()) {
+    OrderWindow window = std::move(windows.back());
+    windows.pop_back();
+    double through = share_of_orders_through(numbers, window_end(numbers, window.prefix, true));
+    if (window.prefix.length == numbers.size()) {
+      if (!output.search_order(window.prefix.key, through)) return std::nullopt;
+      continue;
+    }
+    std::optional<std::vector<OrderedFormula>> found =
+        find_window(tables, window, search, budget, through, output.progress);
+    if (!found && search.gives_way) return first_order(numbers, window);
+    if (!found) {
+      std::vector<OrderWindow> parts = split_window(numbers, window);
+      windows.insert(windows.end(), std::make_move_iterator(parts.rbegin()),
+                     std::make_move_iterator(parts.rend()));
+      continue;
+    }
+    if (!output.write(*found)) return std::nullopt;
+    output.progress->reach(through);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<OrderedFormula>> find_in_window(
+    const MultisetTables& tables, double answer, const OrderWindow& window,
+    bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
+  const NumberMultiset& numbers = tables.numbers();
+  uint64_t first = first_order(numbers, window);
+  uint64_t last = window_end(numbers, window.prefix, true);
+  // Room for the whole budget in every list, so that no list is copied as
+  // it grows: address space only, until filled, unless a limit counts it.
+  const uint64_t kMostReserved = uint64_t{1} << 24;
+  size_t reserve = address_space_limited() ? 0 : std::min(formula_budget, kMostReserved);
+  std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
+      MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, reserve,
+      [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {
+        return OrderSink{formulas, budget, first, last, products_stay_exact};
+      },
+      window.prefix, done);
+  if (!lists) return std::nullopt;
+  return sorted_together(&*lists, threads);
+}
