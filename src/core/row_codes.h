@@ -37,6 +37,13 @@ struct CodeRange {
   bool contains(uint64_t code) const { return code >= lo && code <= hi; }
 };
 
+/// The least range that holds both; an empty one adds nothing.
+inline CodeRange hull(CodeRange a, CodeRange b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi};
+}
+
 /// The codes the two sides of a split may have for the joined code to
 /// fall in a range: bounded by the range and by the codes the sides can
 /// have at all. They may let through more than that; the joined code

@@ -30,7 +30,7 @@ struct OrderSink final : FormulaSink {
   bool products_stay_exact;
 
   std::optional<Placement> placement() const override {
-    return Placement{kAdd, false, products_stay_exact};
+    return root_placement(products_stay_exact);
   }
 
   void put(PartFormula formula, double) override {
@@ -78,8 +78,8 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   MultisetTables tables(numbers);
   if (!grow_multiset_tables(&tables, search.limits.tables, search.threads)) return from;
   // Under a limit on the address space, what it leaves bounds a window.
-  uint64_t budget = items_within_address_space(search.limits.formula_budget_every_order,
-                                               sizeof(OrderedFormula));
+  uint64_t budget =
+      items_within_address_space(search.limits.formula_budget_every_order, sizeof(OrderedFormula));
   // Windows of orders still to search, the first last.
   std::vector<OrderWindow> windows =
       first_windows(numbers, from, numbers.size() - kNumbersAfterFirstPrefix);

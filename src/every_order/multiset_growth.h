@@ -8,5 +8,4 @@
 
 /// Grows the tables to at least half the numbers, and further while that
 /// pays, within the limits; false when even half the numbers pass them.
-bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits,
-                             int threads = 1);
+bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads = 1);

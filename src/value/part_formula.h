@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "core/arith.h"
 #include "core/bit_layouts.h"
@@ -73,6 +74,12 @@ struct Placement {
   bool right = false;
   bool products_stay_exact = false;
 };
+
+/// An operand of op, where its formula is placed at all.
+inline std::optional<Placement> placed(std::optional<Placement> at, Operator op, bool right) {
+  if (!at) return std::nullopt;
+  return Placement{op, right, at->products_stay_exact};
+}
 
 /// The one placement where repeats_as_placed keeps more formulas.
 inline bool as_divisor(Placement at) { return at.right && at.op == kDiv; }

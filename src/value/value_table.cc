@@ -7,6 +7,7 @@
 #include "core/bit_layouts.h"
 #include "core/ordered_key.h"
 #include "core/radix_sort.h"
+#include "value/presence_bits.h"
 
 // Buffers made for an earlier size that this one does not use, those of
 // threads it leaves idle or of the other kind, are given back first: they

@@ -9,7 +9,7 @@
 #include "core/arith.h"
 #include "core/operator_row.h"
 #include "core/ordered_key.h"
-#include "value/preimage.h"
+#include "value/sorted_values.h"
 
 /// How one value is made: the left part (its count of numbers for a span,
 /// its sub-multiset for a multiset; 0 for a single number), the operator,
@@ -37,8 +37,8 @@ struct ValueTable {
   std::vector<uint64_t> derivations;  ///< packed
   size_t zeros_begin = 0;             ///< the first value not below zero
   size_t zeros_end = 0;               ///< the first value above zero
-  std::vector<double> samples;        ///< every kSampleStride-th value, or none (preimage.h)
-  std::vector<uint64_t> presence;     ///< with the samples, the values' presence bits (preimage.h)
+  std::vector<double> samples;        ///< every kSampleStride-th value, or none (sorted_values.h)
+  std::vector<uint64_t> presence;     ///< with the samples, presence bits (presence_bits.h)
   int presence_shift = 64;
 
   /// The table of a single number.
