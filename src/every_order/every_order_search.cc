@@ -87,7 +87,7 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   while (!windows.empty()) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
-    double through = share_of_orders_through(numbers, window_end(numbers, window.prefix, true));
+    double through = share_of_orders_through(numbers, last_order_with(numbers, window.prefix));
     if (window.prefix.length == numbers.size()) {
       if (!output.search_order(window.prefix.key, through)) return std::nullopt;
       continue;
@@ -112,7 +112,7 @@ std::optional<std::vector<OrderedFormula>> find_in_window(
     bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
   const NumberMultiset& numbers = tables.numbers();
   uint64_t first = first_order(numbers, window);
-  uint64_t last = window_end(numbers, window.prefix, true);
+  uint64_t last = last_order_with(numbers, window.prefix);
   // Room for the whole budget in every list, so that no list is copied as
   // it grows: address space only, until filled, unless a limit counts it.
   const uint64_t kMostReserved = uint64_t{1} << 24;

@@ -16,7 +16,7 @@ namespace {
 
 // The end of a window, shared by the threads: each lowers its own, and
 // the lowest row code among them bounds the pieces every thread takes.
-struct WindowEnd {
+struct SharedLastCode {
   std::atomic<uint64_t> code;
 
   void lower(uint64_t to) {
@@ -29,25 +29,25 @@ struct WindowEnd {
 // The root's formulas from `first` on, kept in the smallest form, since
 // answers can number millions; the query leaves out those that surely
 // repeat an earlier line (FormulaSink::placement). A thread
-// whose list reaches its share keeps the lowest three quarters, and its
+// whose list reaches its room keeps the lowest three quarters, and its
 // window ends at the last one kept.
 struct RootSink final : FormulaSink {
   std::vector<FoundFormula>* formulas;
   FoundFormula* last;
-  WindowEnd* end;
+  SharedLastCode* end;
   FoundFormula first;
   uint64_t last_code;
-  size_t share;
+  size_t room;
   bool products_stay_exact;
 
-  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, WindowEnd* end,
-           FoundFormula first, uint64_t last_code, size_t share, bool products_stay_exact)
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, SharedLastCode* end,
+           FoundFormula first, uint64_t last_code, size_t room, bool products_stay_exact)
       : formulas(formulas),
         last(last),
         end(end),
         first(first),
         last_code(last_code),
-        share(share),
+        room(room),
         products_stay_exact(products_stay_exact) {}
 
   std::optional<Placement> placement() const override {
@@ -58,7 +58,7 @@ struct RootSink final : FormulaSink {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
     formulas->push_back(found);
-    if (formulas->size() >= share) keep_lowest();
+    if (formulas->size() >= room) keep_lowest();
   }
   // Whole while it takes every code, so that the query's shares are too.
   CodeRange codes() const override {
@@ -130,8 +130,8 @@ class WindowSizes {
   WindowSizes(uint64_t full_window, int threads)
       : full_(full_window), threads_(threads), formulas_(std::min(full_, kFirstWindow)) {}
 
-  // Each thread's list holds at most its share.
-  size_t share() const { return std::max<uint64_t>(2, formulas_ / threads_); }
+  // The formulas each thread's list holds at most.
+  size_t list_room() const { return std::max<uint64_t>(2, formulas_ / threads_); }
   uint64_t width() const { return width_; }
 
   // The next window's reach and size, from what the last one spanned and
@@ -150,8 +150,8 @@ class WindowSizes {
       // a wide window fills late, as its pieces come in the order of the
       // splits, not of the codes.
       uint64_t most_growth = formulas_ < full_ ? kFirstWindowsGrowth : 1024;
-      uint64_t grow =
-          std::clamp<uint64_t>(share() * threads_ / 2 / std::max<size_t>(kept, 1), 2, most_growth);
+      uint64_t grow = std::clamp<uint64_t>(list_room() * threads_ / 2 / std::max<size_t>(kept, 1),
+                                           2, most_growth);
       width_ = saturating_product(width_, grow);
     }
     if (formulas_ < full_ && (kept > 0 || took > kFirstWindowsTime)) {
@@ -193,25 +193,26 @@ struct OrderQuery {
   double answer;
   bool products_stay_exact;
   int threads;
-  // Room for a full share in each list, so that none is copied as it
-  // grows: address space only, until filled, unless a limit counts it.
+  // Room in each list for what it holds in a full window, so that none
+  // is copied as it grows: address space only, until filled, unless a
+  // limit counts it.
   size_t reserve;
 
   // The window from `first` to at most the formulas of most_code.
   // pieces_done, given the window's shared end, tells how far its query
   // has gone.
   template <typename PiecesDone>
-  WindowFound find(FoundFormula first, uint64_t most_code, size_t share,
+  WindowFound find(FoundFormula first, uint64_t most_code, size_t room,
                    PiecesDone pieces_done) const {
-    WindowEnd end{most_code};
+    SharedLastCode end{most_code};
     std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
     uint64_t last_code = last_row_code(n);
     WindowFound found;
-    // The lists are bounded by their shares, not by a budget.
+    // The lists are bounded by their room, not by a budget.
     found.lists = *query_root<FoundFormula>(
         SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
         [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
-          return RootSink{formulas, &lasts[w], &end, first, last_code, share, products_stay_exact};
+          return RootSink{formulas, &lasts[w], &end, first, last_code, room, products_stay_exact};
         },
         {}, pieces_done(&end));
     found.last = {most_code, UINT64_MAX};
@@ -250,7 +251,7 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     uint64_t most_code = first.row_code + std::min(sizes.width(), last_code - first.row_code);
     Clock::time_point window_began = Clock::now();
     double begun = first.row_code == from_code ? 0 : share_through(first.row_code - 1);
-    WindowFound found = query.find(first, most_code, sizes.share(), [&](WindowEnd* end) {
+    WindowFound found = query.find(first, most_code, sizes.list_room(), [&](SharedLastCode* end) {
       ShareDone pieces_done = nullptr;
       if (done) {
         pieces_done = [&, end](double pieces) {

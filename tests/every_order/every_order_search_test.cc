@@ -194,7 +194,7 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
   for (int64_t number : head) {
     prefix = prefix.then(static_cast<int>(std::ranges::find(sorted, number) - sorted.begin()));
   }
-  OrderWindow window{prefix, window_end(numbers, prefix, false)};
+  OrderWindow window{prefix, first_order_with(numbers, prefix)};
   std::optional<std::vector<OrderedFormula>> every =
       find_in_window(tables, answer, window, true, UINT64_MAX, 2);
   ASSERT_TRUE(every.has_value());
