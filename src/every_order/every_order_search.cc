@@ -58,13 +58,16 @@ std::optional<std::vector<OrderedFormula>> find_window(const MultisetTables& tab
                                                        const OrderWindow& window,
                                                        const EveryOrderSearch& search,
                                                        uint64_t budget, double through,
-                                                       Progress* progress) {
+                                                       Progress* progress,
+                                                       Runs<OrderedFormula>* spare) {
   if (search.gives_way) budget = share_of_budget(budget, share_of_window(tables.numbers(), window));
   double begun = progress->share();
   return find_in_window(tables, search.answer, window, search.products_stay_exact, budget,
-                        search.threads, [progress, begun, through](double pieces) {
+                        search.threads,
+                        [progress, begun, through](double pieces) {
                           progress->reach(begun + (through - begun) * pieces);
-                        });
+                        },
+                        spare);
 }
 
 }  // namespace
@@ -80,6 +83,11 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   // Under a limit on the address space, what it leaves bounds a window.
   uint64_t budget =
       items_within_address_space(search.limits.formula_budget_every_order, sizeof(OrderedFormula));
+  // The threads' lists, kept from window to window so that their room is
+  // set aside once, not for every window; under a limit on the address
+  // space, where none is set aside, each window's are its own.
+  Runs<OrderedFormula> lists;
+  Runs<OrderedFormula>* spare = address_space_limited() ? nullptr : &lists;
   // Windows of orders still to search, the first last.
   std::vector<OrderWindow> windows =
       first_windows(numbers, from, numbers.size() - kNumbersAfterFirstPrefix);
@@ -93,7 +101,7 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
       continue;
     }
     std::optional<std::vector<OrderedFormula>> found =
-        find_window(tables, window, search, budget, through, output.progress);
+        find_window(tables, window, search, budget, through, output.progress, spare);
     if (!found && search.gives_way) return first_order(numbers, window);
     if (!found) {
       std::vector<OrderWindow> parts = split_window(numbers, window);
@@ -109,7 +117,8 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
 
 std::optional<std::vector<OrderedFormula>> find_in_window(
     const MultisetTables& tables, double answer, const OrderWindow& window,
-    bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done) {
+    bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done,
+    Runs<OrderedFormula>* spare) {
   const NumberMultiset& numbers = tables.numbers();
   uint64_t first = first_order(numbers, window);
   uint64_t last = last_order_with(numbers, window.prefix);
@@ -122,7 +131,12 @@ std::optional<std::vector<OrderedFormula>> find_in_window(
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {
         return OrderSink{formulas, budget, first, last, products_stay_exact};
       },
-      window.prefix, done);
+      window.prefix, done, spare);
   if (!lists) return std::nullopt;
-  return sorted_together(&*lists, threads);
+  if (!spare) return sorted_together(&*lists, threads);
+  sort_runs(&*lists, threads);
+  std::vector<OrderedFormula> all = merged(*lists, threads);
+  for (std::vector<OrderedFormula>& list : *lists) list.clear();
+  *spare = std::move(*lists);
+  return all;
 }

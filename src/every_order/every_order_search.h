@@ -13,6 +13,7 @@
 #include "every_order/multiset_tables.h"
 #include "every_order/order_window.h"
 #include "threads/progress.h"
+#include "threads/sorted_runs.h"
 #include "value/value_limits.h"
 
 /// A formula of one order: the order's key (NumberMultiset::order_key),
@@ -64,8 +65,10 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
 /// Every formula of the orders of the window whose guarded value equals
 /// answer, sorted; nothing when they are more than the budget lets it
 /// hold. Sure repeats are left out as find_by_value leaves them. done,
-/// when given, is told the share of the query's work done.
+/// when given, is told the share of the query's work done. With spare,
+/// the threads' lists start from its lists and go back there, emptied,
+/// their room kept for the next window.
 std::optional<std::vector<OrderedFormula>> find_in_window(
     const MultisetTables& tables, double answer, const OrderWindow& window,
     bool products_stay_exact, uint64_t formula_budget, int threads = 1,
-    const ShareDone& done = nullptr);
+    const ShareDone& done = nullptr, Runs<OrderedFormula>* spare = nullptr);
