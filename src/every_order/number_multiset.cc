@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(nums.size())) {
   std::sort(nums.begin(), nums.end());
@@ -25,6 +26,8 @@ NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(
     bits += std::bit_width(radix - 1) + 1;
     guards_ |= uint32_t{1} << (bits - 1);
   }
+  // c copies take at most c + 1 bits, so n numbers at most 2n.
+  if (bits > kDigitFieldBits) throw std::logic_error("the digit fields outgrew their bits");
   counts_.resize(whole_ + 1);
   fields_.resize(whole_ + 1);
   for (uint32_t id = 0; id <= whole_; ++id) {
@@ -35,6 +38,12 @@ NumberMultiset::NumberMultiset(std::vector<int64_t> nums) : n_(static_cast<int>(
     }
     counts_[id] = static_cast<uint8_t>(count);
   }
+}
+
+std::vector<int> NumberMultiset::copies_of_each() const {
+  std::vector<int> copies(distinct());
+  for (int r = 0; r < distinct(); ++r) copies[r] = static_cast<int>(radix_[r]) - 1;
+  return copies;
 }
 
 int NumberMultiset::rank_of_number(uint32_t id) const {

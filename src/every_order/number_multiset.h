@@ -23,6 +23,8 @@ class NumberMultiset {
   int distinct() const { return static_cast<int>(distinct_.size()); }
   /// The sub-multiset of one number of the given rank.
   uint32_t id_of_rank(int rank) const { return weights_[rank]; }
+  /// Copies of each distinct value among all the numbers, ascending.
+  std::vector<int> copies_of_each() const;
   /// Copies of the value of the given rank in id.
   int copies(uint32_t id, int rank) const { return (id / weights_[rank]) % radix_[rank]; }
   /// Whether small is a sub-multiset of large.

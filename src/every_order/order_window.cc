@@ -14,21 +14,15 @@ uint32_t id_of_prefix(const NumberMultiset& numbers, OrderPrefix prefix) {
   return id;
 }
 
-std::vector<int> copies_of_each(const NumberMultiset& numbers) {
-  std::vector<int> copies(numbers.distinct());
-  for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
-  return copies;
-}
-
 // The distinct orders of all the numbers.
 double every_order_count(const NumberMultiset& numbers) {
-  return distinct_orders(copies_of_each(numbers));
+  return distinct_orders(numbers.copies_of_each());
 }
 
 // The orders of the numbers that come before the order with the key: at
 // each place, those with a smaller rank there.
 double orders_before(const NumberMultiset& numbers, uint64_t key) {
-  std::vector<int> copies = copies_of_each(numbers);
+  std::vector<int> copies = numbers.copies_of_each();
   OrderPrefix order{key, numbers.size()};
   double before = 0;
   for (int i = 0; i < numbers.size(); ++i) {

@@ -26,14 +26,7 @@ constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
 // order of the numbers.
 double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
   if (!rand_flag) return 1;
-  std::vector<int64_t> sorted = nums;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<int> copies;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (i == 0 || sorted[i] != sorted[i - 1]) copies.push_back(0);
-    ++copies.back();
-  }
-  return distinct_orders(copies);
+  return distinct_orders(NumberMultiset(nums).copies_of_each());
 }
 
 // Groupings the exhaustive search scans in the orders it takes; those of

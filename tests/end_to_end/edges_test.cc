@@ -1,6 +1,6 @@
 // End-to-end runs at the edges of the platform: standard output that can
-// no longer be written, memory running out, and end of input typed at a
-// terminal.
+// no longer be written, and memory running out. End of input typed at a
+// terminal: terminal_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
