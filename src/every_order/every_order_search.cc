@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/arrangements.h"
+#include "core/grouping.h"
+#include "core/operator_row.h"
 #include "every_order/multiset_growth.h"
 #include "every_order/multiset_parts.h"
 #include "threads/address_space.h"
@@ -54,20 +57,17 @@ uint64_t share_of_budget(uint64_t budget, double share) {
 
 // The formulas of one window within its budget, the progress moved on
 // toward `through` as its query's pieces are done.
-std::optional<std::vector<OrderedFormula>> find_window(const MultisetTables& tables,
-                                                       const OrderWindow& window,
-                                                       const EveryOrderSearch& search,
-                                                       uint64_t budget, double through,
-                                                       Progress* progress,
-                                                       Runs<OrderedFormula>* spare) {
+std::optional<std::vector<OrderedFormula>> find_window(
+    const MultisetTables& tables, const OrderWindow& window, const EveryOrderSearch& search,
+    uint64_t budget, double through, Progress* progress, Runs<OrderedFormula>* spare) {
   if (search.gives_way) budget = share_of_budget(budget, share_of_window(tables.numbers(), window));
   double begun = progress->share();
-  return find_in_window(tables, search.answer, window, search.products_stay_exact, budget,
-                        search.threads,
-                        [progress, begun, through](double pieces) {
-                          progress->reach(begun + (through - begun) * pieces);
-                        },
-                        spare);
+  return find_in_window(
+      tables, search.answer, window, search.products_stay_exact, budget, search.threads,
+      [progress, begun, through](double pieces) {
+        progress->reach(begun + (through - begun) * pieces);
+      },
+      spare);
 }
 
 }  // namespace
@@ -115,17 +115,27 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   return std::nullopt;
 }
 
-std::optional<std::vector<OrderedFormula>> find_in_window(
-    const MultisetTables& tables, double answer, const OrderWindow& window,
-    bool products_stay_exact, uint64_t formula_budget, int threads, const ShareDone& done,
-    Runs<OrderedFormula>* spare) {
+std::optional<std::vector<OrderedFormula>> find_in_window(const MultisetTables& tables,
+                                                          double answer, const OrderWindow& window,
+                                                          bool products_stay_exact,
+                                                          uint64_t formula_budget, int threads,
+                                                          const ShareDone& done,
+                                                          Runs<OrderedFormula>* spare) {
   const NumberMultiset& numbers = tables.numbers();
   uint64_t first = first_order(numbers, window);
   uint64_t last = last_order_with(numbers, window.prefix);
   // Room for the whole budget in every list, so that no list is copied as
-  // it grows: address space only, until filled, unless a limit counts it.
+  // it grows: address space only, until filled, unless a limit counts it;
+  // never more than every order's formulas, few for a few numbers.
   const uint64_t kMostReserved = uint64_t{1} << 24;
-  size_t reserve = address_space_limited() ? 0 : std::min(formula_budget, kMostReserved);
+  uint64_t most_held = std::min(formula_budget, kMostReserved);
+  double every_formula = distinct_orders(numbers.copies_of_each()) *
+                         grouping_count(numbers.size()) *
+                         static_cast<double>(operator_rows(numbers.size()));
+  if (every_formula < static_cast<double>(most_held)) {
+    most_held = static_cast<uint64_t>(every_formula);
+  }
+  size_t reserve = address_space_limited() ? 0 : most_held;
   std::optional<std::vector<std::vector<OrderedFormula>>> lists = query_root<OrderedFormula>(
       MultisetParts{tables}, numbers.whole(), answer, formula_budget, threads, reserve,
       [&](int, std::vector<OrderedFormula>* formulas, FormulaBudget* budget) {

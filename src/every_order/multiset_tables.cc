@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "core/bit_layouts.h"
-#include "threads/workers.h"
 
 MultisetTables::MultisetTables(const NumberMultiset& numbers)
     : numbers_(numbers), tables_(numbers.ids()) {
@@ -23,7 +22,7 @@ MultisetTables::MultisetTables(const NumberMultiset& numbers)
 uint64_t MultisetTables::table_candidates(uint32_t id) const {
   uint64_t total = 0;
   numbers_.for_each_split(id, [&](uint32_t left, uint32_t right) {
-    total += 4 * table(left).values.size() * table(right).values.size();
+    total += split_candidates(table(left).values.size(), table(right).values.size());
   });
   return total;
 }
@@ -61,16 +60,14 @@ void MultisetTables::grow(bool derived, int threads) {
   for (uint32_t id : by_count_) {
     if (numbers_.count(id) == count) ids.push_back(id);
   }
-  uint64_t most = most_candidates(count);
-  if (most > kMostMultisetTableValues) {
+  if (most_candidates(count) > kMostMultisetTableValues) {
     throw std::logic_error("a sub-multiset table outgrew the indices of its derivations");
   }
-  int used = static_cast<int>(std::min<uint64_t>(std::max(threads, 1), ids.size()));
-  used = reserve_buffers(&buffers_, used, most, derived, bytes());
-  std::vector<ValueTable> built(ids.size());
-  parallel_for(used, ids.size(), [&](uint64_t i, int worker) {
-    built[i] = build(ids[i], derived, &buffers_[worker]);
-  });
+  std::vector<uint64_t> sizes;
+  for (uint32_t id : ids) sizes.push_back(table_candidates(id));
+  std::vector<ValueTable> built = build_side_by_side(
+      sizes, derived, threads, bytes(), &buffers_,
+      [&](size_t i, BuildBuffers* buffers) { return build(ids[i], derived, buffers); });
   for (size_t i = 0; i < ids.size(); ++i) tables_[ids[i]] = std::move(built[i]);
   longest_ = count;
 }

@@ -29,13 +29,9 @@ double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
   return distinct_orders(NumberMultiset(nums).copies_of_each());
 }
 
-// Groupings the exhaustive search scans in the orders it takes; those of
-// one order are a Catalan number.
+// Groupings the exhaustive search scans in the orders it takes.
 double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
-  double groupings = 1;
-  int n = static_cast<int>(nums.size());
-  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
-  return orders_of(nums, rand_flag) * groupings;
+  return orders_of(nums, rand_flag) * grouping_count(static_cast<int>(nums.size()));
 }
 
 // Root values the exhaustive search scans in every order of the numbers.

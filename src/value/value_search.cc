@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/grouping.h"
+#include "core/operator_row.h"
 #include "threads/address_space.h"
 #include "value/formula_budget.h"
 #include "value/query.h"
@@ -237,7 +239,14 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   grow_span_tables(&tables, n, limits.tables, threads);
   uint64_t full_window = full_window_of(tables, limits);
   WindowSizes sizes(full_window, threads);
-  size_t reserve = address_space_limited() ? 0 : std::max<uint64_t>(2, full_window / threads);
+  // A list holds at most its room in a full window, and never more than
+  // the order's formulas: few, for a few numbers.
+  double order_formulas = grouping_count(n) * static_cast<double>(operator_rows(n));
+  uint64_t most_held = std::max<uint64_t>(2, full_window / threads);
+  if (order_formulas < static_cast<double>(most_held)) {
+    most_held = static_cast<uint64_t>(order_formulas);
+  }
+  size_t reserve = address_space_limited() ? 0 : most_held;
   OrderQuery query{tables, n, answer, products_stay_exact, threads, reserve};
   uint64_t last_code = last_row_code(n);
   FoundFormula first{from_code, 0};
