@@ -81,6 +81,16 @@ class Search {
     return *exhaustive_;
   }
 
+  // The exhaustive search of tasks made within exhaustive_left_, which is
+  // charged with what they spent: under a count limit it goes first, for
+  // as long as its budget lasts over the orders of the run. False once the
+  // search must stop.
+  bool exhaustive_within_budget(GroupingTasks* tasks) {
+    bool go_on = exhaustive().search(tasks);
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks->spent());
+    return go_on;
+  }
+
   // How the search of one order by value ended.
   enum class Ended { kStopped, kDone };
 
@@ -118,8 +128,7 @@ bool Search::every_order_at_once() {
   if (choice.path == Path::kByCost && context_.sequence.limited()) {
     context_.progress->measure(exhaustive_groupings(request.nums, true));
     GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
-    if (!exhaustive().search(&tasks)) return true;
-    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    if (!exhaustive_within_budget(&tasks)) return true;
     par = tasks.arrangement().par;
     serial_ = tasks.arrangement().serial + 1;
     if (tasks.resume_code()) {
@@ -205,9 +214,7 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
   if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
     context_.progress->measure(exhaustive_groupings(par, false), (serial + 1) / orders_);
     GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
-    bool go_on = exhaustive().search(&tasks);
-    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
-    if (!go_on) return Ended::kStopped;
+    if (!exhaustive_within_budget(&tasks)) return Ended::kStopped;
     std::optional<uint64_t> resume = tasks.resume_code();
     if (!resume) return Ended::kDone;
     from_code = *resume;

@@ -199,6 +199,10 @@ struct OrderQuery {
   // is copied as it grows: address space only, until filled, unless a
   // limit counts it.
   size_t reserve;
+  // The lists of the window before, emptied, whose room the next window's
+  // take, so that it is set aside once an order; none under a limit on the
+  // address space, where nothing is set aside.
+  Runs<FoundFormula>* spare;
 
   // The window from `first` to at most the formulas of most_code.
   // pieces_done, given the window's shared end, tells how far its query
@@ -216,14 +220,14 @@ struct OrderQuery {
         [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
           return RootSink{formulas, &lasts[w], &end, first, last_code, room, products_stay_exact};
         },
-        {}, pieces_done(&end));
+        {}, pieces_done(&end), spare);
     found.last = {most_code, UINT64_MAX};
     for (FoundFormula thread_last : lasts) found.last = std::min(found.last, thread_last);
     for (std::vector<FoundFormula>& list : found.lists) {
       std::erase_if(list, [&found](const FoundFormula& f) { return found.last < f; });
       found.kept += list.size();
     }
-    sort_each(&found.lists, threads);
+    sort_runs(&found.lists, threads);
     return found;
   }
 };
@@ -247,7 +251,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     most_held = static_cast<uint64_t>(order_formulas);
   }
   size_t reserve = address_space_limited() ? 0 : most_held;
-  OrderQuery query{tables, n, answer, products_stay_exact, threads, reserve};
+  OrderQuery query{tables, n, answer, products_stay_exact, threads, reserve, nullptr};
+  Runs<FoundFormula> lists;
+  if (!address_space_limited()) query.spare = &lists;
   uint64_t last_code = last_row_code(n);
   FoundFormula first{from_code, 0};
   // How far the search has gone, by the row codes written: not even in
@@ -271,6 +277,8 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       return pieces_done;
     });
     if (!write(found.lists)) return false;
+    for (std::vector<FoundFormula>& list : found.lists) list.clear();
+    lists = std::move(found.lists);
     if (done) done(share_through(found.last.row_code));
     if (found.last.row_code == last_code && found.last.ope_index == UINT64_MAX) break;
     sizes.next(first, found.last, most_code, found.kept, Clock::now() - window_began);
