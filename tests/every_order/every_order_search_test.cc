@@ -5,9 +5,9 @@
 #include <random>
 #include <set>
 
+#include "every_order/multiset_growth.h"
 #include "reference_search.h"
 #include "search_cases.h"
-#include "every_order/multiset_growth.h"
 #include "value/value_search.h"
 
 namespace {
@@ -21,7 +21,7 @@ void expect_every_size_as_plain(const Case& c) {
   for (int longest : table_sizes(static_cast<int>(c.nums.size()))) {
     for (bool derived : {true, false}) {
       SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {},
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count,
                                every_order(longest, derived)),
                 expected);
     }
@@ -75,14 +75,14 @@ TEST(EveryOrderSearch, SevenAndEightNumbersAsTheExhaustiveSearch) {
   generated.max_count = 1000;
   cases.push_back(generated);
   for (const Case& c : cases) {
-    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, exhaustive);
+    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, exhaustive);
     int least = (static_cast<int>(c.nums.size()) + 1) / 2;
     for (int longest : {least, least + 1}) {
       SCOPED_TRACE(testing::Message()
                    << c.nums.size() << " numbers, answer " << c.ans << ", tables of " << longest);
       SearchChoice choice = every_order(longest);
       choice.threads = 2;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, choice), expected);
     }
   }
 }
@@ -103,7 +103,7 @@ TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
                    << c.nums.size() << " numbers, answer " << c.ans << ", budget " << budget);
       SearchChoice choice = every_order(0);
       choice.value.formula_budget_every_order = budget;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, choice), expected);
     }
   }
 }
@@ -118,11 +118,11 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const int64_t ans = 30;
   SearchChoice exhaustive;
   exhaustive.path = SearchChoice::Path::kExhaustive;
-  Lines all = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive);
+  Lines all = fast_run_lines(nums, ans, true, false, -1, exhaustive);
   ASSERT_GT(all.size(), 100u);
   SearchChoice by_cost;
   by_cost.every_order_from_roots = 0;
-  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), all);
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, by_cost), all);
   // Seven numbers have 4,096 operator rows a grouping and 132 groupings.
   const uint64_t kOrder = uint64_t{4096} * 132;
   for (uint64_t exhaustive_budget :
@@ -138,7 +138,7 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
           SCOPED_TRACE(testing::Message() << "budgets " << exhaustive_budget << " and " << formulas
                                           << ", limit " << limit);
           Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
-          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
+          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, by_cost), expected);
         }
       }
     }
@@ -163,14 +163,14 @@ TEST(EveryOrderSearch, WindowsPastTheirShareGiveWayAsTheExhaustiveSearch) {
   for (const GiveWayCase& c : cases) {
     SearchChoice exhaustive;
     exhaustive.path = SearchChoice::Path::kExhaustive;
-    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, {}, exhaustive);
+    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, exhaustive);
     ASSERT_GT(all.size(), 50u);
     SearchChoice by_cost;
     by_cost.every_order_from_roots = 0;
     for (uint64_t formulas : {1, 10, 30, 60, 100, 150, 200, 300, 500, 1000}) {
       SCOPED_TRACE(testing::Message() << "answer " << c.ans << ", budget " << formulas);
       by_cost.value.formula_budget_every_order = formulas;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, -1, {}, by_cost), all);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, -1, by_cost), all);
     }
   }
 }
