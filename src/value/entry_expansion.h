@@ -74,16 +74,15 @@ class EntryExpansion {
     for_each_derivation(part, entry, [=, this](Derivation derivation) {
       auto [l, r] = parts_.split(part, derivation.left_part);
       int right_count = parts_.count(r);
-      CodeShares shares = split_codes(codes, parts_.count(l), right_count);
-      if (shares.empty()) return;
+      SideCodes sides = split_codes(codes, parts_.count(l), right_count);
+      if (sides.empty()) return;
       std::vector<PartFormula>& lefts = scratch_[3 * depth];
       std::vector<PartFormula>& rights = scratch_[3 * depth + 1];
       lefts.clear();
-      expand(l, derivation.left, &lefts, shares.left, placed(at, derivation.op, false), depth + 1);
+      expand(l, derivation.left, &lefts, sides.left, placed(at, derivation.op, false), depth + 1);
       if (lefts.empty()) return;
       rights.clear();
-      expand(r, derivation.right, &rights, shares.right, placed(at, derivation.op, true),
-             depth + 1);
+      expand(r, derivation.right, &rights, sides.right, placed(at, derivation.op, true), depth + 1);
       double left_value = parts_.table(l).values[derivation.left];
       double right_value = parts_.table(r).values[derivation.right];
       if (at) {

@@ -19,10 +19,10 @@
 #include "value/part_window.h"
 #include "value/value_range.h"
 
-/// A window shared between the two parts of a split, as seen from the
-/// fixed part: its share, the varying part's, and the codes the joined
+/// A window split between the two parts of a split, as seen from the
+/// fixed part: its window, the varying part's, and the codes the joined
 /// formula must have.
-struct WindowShares {
+struct SideWindows {
   PartWindow fixed;
   PartWindow varying;
   CodeRange joined;
@@ -37,7 +37,7 @@ class Joiner final : public FormulaSink {
   using Part = typename Parts::Part;
 
   Joiner(const Parts& parts, const EntryExpansion<Parts>& expansion, Part fixed, int varying_count,
-         Varying side, Operator op, ValueRange range, FormulaSink& out, const WindowShares& shares)
+         Varying side, Operator op, ValueRange range, FormulaSink& out, const SideWindows& sides)
       : expansion_(expansion),
         fixed_(fixed),
         fixed_count_(parts.count(fixed)),
@@ -46,7 +46,7 @@ class Joiner final : public FormulaSink {
         op_(op),
         range_(range),
         out_(out),
-        shares_(shares),
+        sides_(sides),
         out_at_(out.placement()) {}
 
   /// The fixed part's value to join next; its formulas are expanded when
@@ -60,26 +60,25 @@ class Joiner final : public FormulaSink {
   const std::vector<PartFormula>& fixed_formulas() {
     if (!expanded_) {
       fixed_formulas_.clear();
-      expansion_.expand(fixed_, entry_, &fixed_formulas_, shares_.fixed.codes,
+      expansion_.expand(fixed_, entry_, &fixed_formulas_, sides_.fixed.codes,
                         placed(out_at_, op_, !right_));
-      std::erase_if(fixed_formulas_, [this](const PartFormula& f) {
-        return !shares_.fixed.admits(f, fixed_count_);
-      });
+      std::erase_if(fixed_formulas_,
+                    [this](const PartFormula& f) { return !sides_.fixed.admits(f, fixed_count_); });
       expanded_ = true;
     }
     return fixed_formulas_;
   }
 
-  /// Whether the entry has no formula that the shares let through: told
+  /// Whether the entry has no formula that its window lets through: told
   /// only where they bound its codes.
-  bool passed_over() { return !shares_.fixed.codes.whole() && fixed_formulas().empty(); }
+  bool passed_over() { return !sides_.fixed.codes.whole() && fixed_formulas().empty(); }
 
-  /// The varying part's share of what the sink above still takes.
+  /// The varying part's part of the codes the sink above still takes.
   CodeRange codes() const override {
     int left_count = right_ ? fixed_count_ : varying_count_;
-    CodeShares shares =
+    SideCodes sides =
         split_codes(out_.codes(), left_count, fixed_count_ + varying_count_ - left_count);
-    return right_ ? shares.right : shares.left;
+    return right_ ? sides.right : sides.left;
   }
 
   std::optional<Placement> placement() const override { return placed(out_at_, op_, right_); }
@@ -99,7 +98,7 @@ class Joiner final : public FormulaSink {
       if (out_at_ && !right_ && regroups_alike(value, op_, f, r.num, *out_at_)) continue;
       PartFormula joined = right_ ? join_formulas(f, x_, op_, y, value, varying_count_, exact)
                                   : join_formulas(y, value, op_, f, x_, fixed_count_, exact);
-      if (!shares_.joined.contains(joined.row_code)) continue;
+      if (!sides_.joined.contains(joined.row_code)) continue;
       if (out_at_ && repeats_as_placed(joined, count, *out_at_)) continue;
       out_.put(joined, r.num);
     }
@@ -114,7 +113,7 @@ class Joiner final : public FormulaSink {
   Operator op_;
   ValueRange range_;
   FormulaSink& out_;
-  const WindowShares& shares_;
+  const SideWindows& sides_;
   std::optional<Placement> out_at_;
   uint32_t entry_ = 0;
   double x_ = 0;
@@ -143,7 +142,7 @@ class BothWays final : public FormulaSink {
 };
 
 /// The joiners of one split's fixed part: for the split, and, where it is
-/// searched as one with its mirror image, for that too. The shares narrow
+/// searched as one with its mirror image, for that too. Their windows narrow
 /// as the window's end comes lower.
 template <typename Parts>
 class SplitJoiners {
@@ -152,14 +151,14 @@ class SplitJoiners {
 
   SplitJoiners(const Parts& parts, const EntryExpansion<Parts>& expansion, Part fixed, Part varying,
                Varying side, Operator op, ValueRange range, FormulaSink& sink,
-               const WindowShares& shares, const WindowShares* mirror_shares)
+               const SideWindows& sides, const SideWindows* mirror_sides)
       : fixed_count_(parts.count(fixed)),
         varying_count_(parts.count(varying)),
         side_(side),
-        shares_(shares),
-        mirrored_(mirror_shares ? *mirror_shares : WindowShares{}),
-        joiner_(parts, expansion, fixed, varying_count_, side, op, range, sink, shares_) {
-    if (!mirror_shares) return;
+        sides_(sides),
+        mirrored_(mirror_sides ? *mirror_sides : SideWindows{}),
+        joiner_(parts, expansion, fixed, varying_count_, side, op, range, sink, sides_) {
+    if (!mirror_sides) return;
     mirror_.emplace(parts, expansion, fixed, varying_count_, mirror_side(), op, range, sink,
                     mirrored_);
     both_.emplace(joiner_, *mirror_);
@@ -170,17 +169,17 @@ class SplitJoiners {
   /// Where the varying part's formulas go.
   FormulaSink& out() { return both_ ? static_cast<FormulaSink&>(*both_) : joiner_; }
 
-  /// The varying part's share, for the split and its mirror image at once.
+  /// The varying part's window, for the split and its mirror image at once.
   PartWindow varying_window() const {
-    PartWindow window = shares_.varying;
-    if (mirror_) window.codes = hull(shares_.varying.codes, mirrored_.varying.codes);
+    PartWindow window = sides_.varying;
+    if (mirror_) window.codes = hull(sides_.varying.codes, mirrored_.varying.codes);
     return window;
   }
 
-  /// The shares narrowed to the codes the sink still takes; false when no
+  /// The windows narrowed to the codes the sink still takes; false when no
   /// formula of the split can fall in them.
   bool narrow(CodeRange joined) {
-    bool any = narrow(&shares_, side_, joined);
+    bool any = narrow(&sides_, side_, joined);
     if (mirror_) any = narrow(&mirrored_, mirror_side(), joined) || any;
     return any;
   }
@@ -190,7 +189,7 @@ class SplitJoiners {
     if (mirror_) mirror_->start(entry, x);
   }
 
-  /// Whether the fixed part's value has no formula the shares let through.
+  /// Whether the fixed part's value has no formula the windows let through.
   bool passed_over() { return joiner_.passed_over() && (!mirror_ || mirror_->passed_over()); }
 
  private:
@@ -198,24 +197,24 @@ class SplitJoiners {
     return side_ == Varying::kRight ? Varying::kLeft : Varying::kRight;
   }
 
-  bool narrow(WindowShares* shares, Varying side, CodeRange joined) const {
+  bool narrow(SideWindows* sides, Varying side, CodeRange joined) const {
     int left_count = side == Varying::kRight ? fixed_count_ : varying_count_;
-    CodeShares now = split_codes(joined, left_count, fixed_count_ + varying_count_ - left_count);
-    shares->joined = joined;
+    SideCodes now = split_codes(joined, left_count, fixed_count_ + varying_count_ - left_count);
+    sides->joined = joined;
     if (now.empty()) {
-      shares->fixed.codes = shares->varying.codes = CodeRange{1, 0};
+      sides->fixed.codes = sides->varying.codes = CodeRange{1, 0};
       return false;
     }
-    shares->fixed.codes = side == Varying::kRight ? now.left : now.right;
-    shares->varying.codes = side == Varying::kRight ? now.right : now.left;
+    sides->fixed.codes = side == Varying::kRight ? now.left : now.right;
+    sides->varying.codes = side == Varying::kRight ? now.right : now.left;
     return true;
   }
 
   int fixed_count_;
   int varying_count_;
   Varying side_;
-  WindowShares shares_;
-  WindowShares mirrored_;
+  SideWindows sides_;
+  SideWindows mirrored_;
   Joiner<Parts> joiner_;
   std::optional<Joiner<Parts>> mirror_;
   std::optional<BothWays<Joiner<Parts>>> both_;

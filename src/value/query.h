@@ -58,14 +58,14 @@ class Query {
     parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
       if (!parts_.may_begin(left, window.prefix)) return;
       if (!may_reach(left, right, range)) return;
-      SplitShares shares = shares_of(left, right, window);
-      bool straight = passes(shares.straight);
-      bool mirrored = Parts::kMirrored && passes(shares.mirrored);
+      SplitWindows sides = windows_of(left, right, window);
+      bool straight = passes(sides.straight);
+      bool mirrored = Parts::kMirrored && passes(sides.mirrored);
       for (int code = kAdd; code <= kDiv; ++code) {
         Operator op = static_cast<Operator>(code);
         if (searched_as_mirror(left, right, op, window.prefix)) continue;
         if (!straight && !(mirrored && mirrors(left, right, op, window.prefix))) continue;
-        find_split(shares, {left_part, op, 0, UINT32_MAX}, range, sink);
+        find_split(sides, {left_part, op, 0, UINT32_MAX}, range, sink);
       }
     });
   }
@@ -95,7 +95,7 @@ class Query {
   void find_split(Part part, RootPiece piece, ValueRange range, FormulaSink& sink,
                   const PartWindow& window = {}) const {
     auto [l, r] = parts_.split(part, piece.left_part);
-    find_split(shares_of(l, r, window), piece, range, sink);
+    find_split(windows_of(l, r, window), piece, range, sink);
   }
 
  private:
@@ -119,10 +119,10 @@ class Query {
     }
   }
 
-  // A split with the window's shares of it, as it stands and as its
+  // A split with its two parts' windows, as it stands and as its
   // mirror image (its left part is r): worked out once for the split's
   // four operators.
-  struct SplitShares {
+  struct SplitWindows {
     Part l;
     Part r;
     PartSplit<PartWindow> straight;
@@ -130,7 +130,7 @@ class Query {
     CodeRange codes;
     OrderPrefix prefix;
   };
-  SplitShares shares_of(Part l, Part r, const PartWindow& window) const {
+  SplitWindows windows_of(Part l, Part r, const PartWindow& window) const {
     int left_count = parts_.count(l);
     int right_count = parts_.count(r);
     return {l,
@@ -140,8 +140,8 @@ class Query {
             window.codes,
             window.prefix};
   }
-  static bool passes(const PartSplit<PartWindow>& shares) {
-    return !shares.left.empty() && !shares.right.empty();
+  static bool passes(const PartSplit<PartWindow>& sides) {
+    return !sides.left.empty() && !sides.right.empty();
   }
 
   // Every value of a tabled part is tried in turn against the other part:
@@ -191,7 +191,7 @@ class Query {
 
   // The formulas of one piece of a split's work in [lo, hi]. Most pieces
   // of small parts reach no entry: those end here, before the joiners.
-  void find_split(const SplitShares& split, RootPiece piece, ValueRange range,
+  void find_split(const SplitWindows& split, RootPiece piece, ValueRange range,
                   FormulaSink& sink) const {
     bool mirror = mirrors(split.l, split.r, piece.op, split.prefix);
     if (!passes(split.straight) && !(mirror && passes(split.mirrored))) return;
@@ -204,11 +204,11 @@ class Query {
     auto [left, right] = split.straight;
     auto [mirror_left, mirror_right] = split.mirrored;
     if (left_fixed) {
-      WindowShares mirrored{mirror_right, mirror_left, split.codes};
+      SideWindows mirrored{mirror_right, mirror_left, split.codes};
       find_pairs(piece.op, runs, fixed, side, varying, range, sink, {left, right, split.codes},
                  mirror ? &mirrored : nullptr);
     } else {
-      WindowShares mirrored{mirror_left, mirror_right, split.codes};
+      SideWindows mirrored{mirror_left, mirror_right, split.codes};
       find_pairs(piece.op, runs, fixed, side, varying, range, sink, {right, left, split.codes},
                  mirror ? &mirrored : nullptr);
     }
@@ -239,16 +239,16 @@ class Query {
 
   // For each value x of the fixed part in the runs, the other part is
   // asked for the exact preimage of the range, and what it finds is
-  // joined with x's formulas; with mirror_shares, also the other way
+  // joined with x's formulas; with mirror_sides, also the other way
   // round, as the split's mirror image.
   void find_pairs(Operator op, const EntryRuns& runs, Part fixed, Varying side, Part varying,
-                  ValueRange range, FormulaSink& sink, const WindowShares& shares,
-                  const WindowShares* mirror_shares = nullptr) const {
+                  ValueRange range, FormulaSink& sink, const SideWindows& sides,
+                  const SideWindows* mirror_sides = nullptr) const {
     const std::vector<double>& values = parts_.table(fixed).values;
     SortedValues others{};
     if (tabled(varying)) others = parts_.table(varying).sorted();
-    SplitJoiners<Parts> joiners(parts_, expansion_, fixed, varying, side, op, range, sink, shares,
-                                mirror_shares);
+    SplitJoiners<Parts> joiners(parts_, expansion_, fixed, varying, side, op, range, sink, sides,
+                                mirror_sides);
     PartWindow varying_window = joiners.varying_window();
     bool follow_hints = follows_hints(runs, others);
     SearchHints hints;
