@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "search/search_choice.h"
-#include "value/multiset_growth.h"
-#include "value/multiset_parts.h"
+#include "every_order/multiset_growth.h"
+#include "every_order/multiset_parts.h"
 #include "value/query.h"
 
 namespace {
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     NumberMultiset numbers(input.nums);
     MultisetTables tables(numbers);
     Clock::time_point start = Clock::now();
-    if (!grow_every_order_tables(&tables, choice.value.tables, 2)) {
+    if (!grow_multiset_tables(&tables, choice.value.tables, 2)) {
       std::printf("%-26s tables pass their budgets\n", input.label);
       continue;
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,27 +98,27 @@ std::string search_lines(const Search& s, const SearchChoice& choice) {
   return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
+// The options that byte 0 chooses, with a count from byte 1.
+std::vector<std::string> options_of(uint8_t bits, uint8_t count, int64_t* max_count) {
   std::vector<std::string> args;
-  uint8_t bits = data[0];
-  int64_t max_count = -1;
   if (bits & 1) args.push_back("-r");
   if (bits & 2) args.push_back("-c");
   if (bits & 4) args.push_back("-h");
   if (bits & 8) {
-    max_count = static_cast<int64_t>(data[1]) - 2;
-    args.push_back(integer_text(max_count));
+    *max_count = static_cast<int64_t>(count) - 2;
+    args.push_back(integer_text(*max_count));
   }
   if (bits & 16) args.push_back("-x");
-  std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+  return args;
+}
 
-  // At most six numbers: the search grows quickly beyond.
-  std::string first_line = input.substr(0, input.find('\n'));
-  if (split_at_spaces(first_line).size() > 7) return 0;
+struct Captured {
+  int status;
+  std::string output;
+};
 
+// A whole run with the input as standard input, its output kept.
+Captured run_captured(const std::vector<std::string>& args, std::string input) {
   FILE* in =
       input.empty() ? std::fopen("/dev/null", "r") : fmemopen(input.data(), input.size(), "r");
   char* out_data = nullptr;
@@ -127,48 +128,72 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status = run(args, &console);
   std::fclose(in);
   std::fclose(out);
-  std::string output(out_data, out_size);
+  Captured captured{status, std::string(out_data, out_size)};
   free(out_data);
+  return captured;
+}
 
-  check(status == 0 || status == 1);
-  check(output.compare(0, kBanner.size(), kBanner) == 0);
-  check(ends_with(output, kClosing));
-  check(count_of(output, "Please press [enter] key.") == 1);
-
+// The lines a run printed between the start and the end of its search, or
+// nothing where it did not search: then it failed or showed the help.
+std::optional<std::string> searched_lines(const Captured& run, bool help) {
+  check(run.status == 0 || run.status == 1);
+  check(run.output.compare(0, kBanner.size(), kBanner) == 0);
+  check(ends_with(run.output, kClosing));
+  check(count_of(run.output, "Please press [enter] key.") == 1);
   const std::string started = "Calculation started ****************\n";
   const std::string complete = "Calculation complete ****************\n";
-  size_t begin = output.find(started);
+  size_t begin = run.output.find(started);
   if (begin == std::string::npos) {
-    check(status == 1 || (bits & 4));
-    return 0;
+    check(run.status == 1 || help);
+    return std::nullopt;
   }
-  check(status == 0);
-  size_t end = output.find(complete);
+  check(run.status == 0);
+  size_t end = run.output.find(complete);
   check(end != std::string::npos && end >= begin + started.size());
-  std::string found = output.substr(begin + started.size(), end - begin - started.size());
+  return run.output.substr(begin + started.size(), end - begin - started.size());
+}
+
+// The value search and, under -r, the search of every order at once, with
+// tables, threads and budget from byte 1, print the lines expected.
+void check_value_searches(const Search& search, uint8_t byte, const std::string& expected) {
+  int longest = byte % 6;
+  int threads = 1 + byte / 6 % 3;
+  uint64_t budget = byte & 128 ? byte % 8 : uint64_t{1} << 22;
+  check(search_lines(search, value_choice(SearchChoice::Path::kValue, longest, threads, budget)) ==
+        expected);
+  if (!search.rand_flag) return;
+  check(search_lines(search, value_choice(SearchChoice::Path::kEveryOrder, longest, threads,
+                                          budget)) == expected);
+  // By cost, every order at once from the first order (or, under a count
+  // limit, after a few groupings of the exhaustive search), giving way to
+  // the exhaustive search when a window's formulas pass its share of the
+  // budget.
+  SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
+  by_cost.every_order_from_roots = 0;
+  by_cost.exhaustive_budget = 1 + uint64_t{byte} % 3 * 4096;
+  check(search_lines(search, by_cost) == expected);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  int64_t max_count = -1;
+  std::vector<std::string> args = options_of(data[0], data[1], &max_count);
+  std::string input(reinterpret_cast<const char*>(data + 2), size - 2);
+  // At most six numbers: the search grows quickly beyond.
+  std::string first_line = input.substr(0, input.find('\n'));
+  if (split_at_spaces(first_line).size() > 7) return 0;
+
+  std::optional<std::string> found = searched_lines(run_captured(args, input), data[0] & 4);
+  if (!found) return 0;
   std::string line = first_line;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  Search search{{}, 0, (bits & 1) != 0, (bits & 2) != 0, max_count};
+  Search search{{}, 0, (data[0] & 1) != 0, (data[0] & 2) != 0, max_count};
   if (line.size() < 65536 && quick_search(line, &search)) {
     std::string expected = reference_lines(search);
-    check(found == expected);
-    int longest = data[1] % 6;
-    int threads = 1 + data[1] / 6 % 3;
-    uint64_t budget = data[1] & 128 ? data[1] % 8 : uint64_t{1} << 22;
-    check(search_lines(search, value_choice(SearchChoice::Path::kValue, longest, threads,
-                                            budget)) == expected);
-    if (search.rand_flag) {
-      check(search_lines(search, value_choice(SearchChoice::Path::kEveryOrder, longest, threads,
-                                              budget)) == expected);
-      // By cost, every order at once from the first order (or, under a
-      // count limit, after a few groupings of the exhaustive search), giving
-      // way to the exhaustive search when a window's formulas pass its
-      // share of the budget.
-      SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
-      by_cost.every_order_from_roots = 0;
-      by_cost.exhaustive_budget = 1 + uint64_t{data[1]} % 3 * 4096;
-      check(search_lines(search, by_cost) == expected);
-    }
+    check(*found == expected);
+    check_value_searches(search, data[1], expected);
   }
   return 0;
 }

@@ -14,6 +14,7 @@ constexpr int kMaxNumbers = 16;
 /// bits, so that no row has every bit set (formula_key.cc).
 constexpr int kOperatorBits = 2;
 constexpr int kOperatorRowBits = kOperatorBits * (kMaxNumbers - 1);
+constexpr uint64_t kOperatorMask = (uint64_t{1} << kOperatorBits) - 1;
 static_assert(kOperatorRowBits < 64, "an operator row fits in 64 bits, one bit to spare");
 
 /// A grouping's first evaluation-order row packs this many bits per entry,

@@ -6,7 +6,7 @@ bool exact_integer(double value) {
   return std::fabs(value) < kExactIntegerBound && std::trunc(value) == value;
 }
 
-bool products_stay_exact(const std::vector<double>& par) {
+bool products_cannot_round(const std::vector<double>& par) {
   double bound = 1;
   for (double value : par) {
     bound *= std::fabs(value) + 1;

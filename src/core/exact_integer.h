@@ -17,7 +17,7 @@ bool exact_integer(double value);
 /// Whether no sum, difference or product of the numbers can round: they
 /// stay below 2^53 in magnitude whatever the grouping, since
 /// |x op y| <= (|x| + 1)(|y| + 1) - 1 for op + - ×.
-bool products_stay_exact(const std::vector<double>& par);
+bool products_cannot_round(const std::vector<double>& par);
 
 /// Whether a step on integers gave an integer exactly: its result is one,
 /// and a quotient times the divisor is the dividend.

@@ -62,3 +62,9 @@ DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<
 IntResult order_row_count(int64_t par_count) { return kai(par_count - 1); }
 
 IntResult operator_row_count(int64_t par_count) { return pow_int(4, par_count - 1); }
+
+double grouping_count(int n) {
+  double groupings = 1;
+  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
+  return groupings;
+}

@@ -43,6 +43,10 @@ Tree tree_of_row(const std::vector<int>& row, int n);
 /// operator row; fails where a step fails.
 DoubleResult tree_value(const Tree& tree, uint64_t ope_index, const std::vector<double>& par);
 
+/// The distinct groupings of n numbers, a Catalan number: exact in a
+/// double far beyond kMaxNumbers.
+double grouping_count(int n);
+
 /// Counts of the evaluation-order rows, (n-1)!, and of the operator rows,
 /// 4^(n-1), as the guarded arithmetic gives them: the first fails
 /// above 21 numbers, the second above 32.

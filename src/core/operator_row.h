@@ -44,7 +44,7 @@ inline uint64_t operator_rows(int n) { return row_count_of_gaps(n - 1); }
 
 /// The operator of gap g in a row of n - 1 operators.
 inline Operator operator_of_gap(uint64_t row, int gap, int n) {
-  return static_cast<Operator>((row >> (kOperatorBits * (n - 2 - gap))) & 3);
+  return static_cast<Operator>((row >> (kOperatorBits * (n - 2 - gap))) & kOperatorMask);
 }
 
 /// Whether any of the n - 1 gaps of the row holds a division.
@@ -56,5 +56,5 @@ inline bool has_division(uint64_t row, int n) {
 /// A parent's row from its left row, its own operator and its right row,
 /// the right side having right_rows rows.
 inline uint64_t join_rows(uint64_t left_row, Operator op, uint64_t right_row, uint64_t right_rows) {
-  return (left_row * 4 + op) * right_rows + right_row;
+  return ((left_row << kOperatorBits) + op) * right_rows + right_row;
 }

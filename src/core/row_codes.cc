@@ -36,34 +36,34 @@ const std::array<uint64_t, kMaxNumbers + 1> kLastCodes = [] {
 
 // The joined code is ((left << right_bits) | (right + ones)) << kRowEntryBits:
 // it grows with the left code, and within one left code with the right
-// one. So the left side's share is the range's top bits; the right side
-// is bounded by the range only where every left code of the share is the
+// one. So the left side's part is the range's top bits; the right side
+// is bounded by the range only where every left code of the part is the
 // one at an end of the range.
-CodeShares split_codes(CodeRange codes, int left_count, int right_count) {
+SideCodes split_codes(CodeRange codes, int left_count, int right_count) {
   if (codes.whole()) return {};
   int shift = kRowEntryBits * right_count;
   uint64_t left_lo = codes.lo >> shift;
   uint64_t left_hi = codes.hi >> shift;
   // A side the range does not bound is left whole.
-  CodeShares shares{{left_lo, std::min(left_hi, kLastCodes[left_count])}, {}};
-  if (shares.left.empty() || shares.left.lo != shares.left.hi) {
-    if (left_lo == 0 && left_hi >= kLastCodes[left_count]) shares.left = {};
-    return shares;
+  SideCodes sides{{left_lo, std::min(left_hi, kLastCodes[left_count])}, {}};
+  if (sides.left.empty() || sides.left.lo != sides.left.hi) {
+    if (left_lo == 0 && left_hi >= kLastCodes[left_count]) sides.left = {};
+    return sides;
   }
   int right_bits = kRowEntryBits * (right_count - 1);
   uint64_t mask = (uint64_t{1} << right_bits) - 1;
   uint64_t ones = kRowEntryOnes & mask;
   constexpr uint64_t kEntry = (uint64_t{1} << kRowEntryBits) - 1;
-  if (shares.left.lo == left_lo) {
+  if (sides.left.lo == left_lo) {
     // The least (left << right_bits) | (right + ones) at or above lo.
     uint64_t least = (codes.lo >> kRowEntryBits) + ((codes.lo & kEntry) != 0);
     if (least >> right_bits != left_lo) return {{1, 0}, {1, 0}};
-    shares.right.lo = (least & mask) > ones ? (least & mask) - ones : 0;
+    sides.right.lo = (least & mask) > ones ? (least & mask) - ones : 0;
   }
-  if (shares.left.hi == left_hi) {
+  if (sides.left.hi == left_hi) {
     uint64_t most = (codes.hi >> kRowEntryBits) & mask;
     if (most < ones) return {{1, 0}, {1, 0}};
-    shares.right.hi = most - ones;
+    sides.right.hi = most - ones;
   }
-  return shares;
+  return sides;
 }

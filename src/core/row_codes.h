@@ -27,7 +27,7 @@ inline uint64_t join_row_codes(uint64_t left_code, uint64_t right_code, int righ
 }
 
 /// Row codes from lo to hi, both included. A query in windows of the
-/// search's order hands each part of a split its share of the range.
+/// search's order hands each side of a split its own part of the range.
 struct CodeRange {
   uint64_t lo = 0;
   uint64_t hi = UINT64_MAX;
@@ -37,16 +37,23 @@ struct CodeRange {
   bool contains(uint64_t code) const { return code >= lo && code <= hi; }
 };
 
+/// The least range that holds both; an empty one adds nothing.
+inline CodeRange hull(CodeRange a, CodeRange b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {a.lo < b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi};
+}
+
 /// The codes the two sides of a split may have for the joined code to
 /// fall in a range: bounded by the range and by the codes the sides can
 /// have at all. They may let through more than that; the joined code
 /// decides. Empty when no joined code can fall in the range.
-struct CodeShares {
+struct SideCodes {
   CodeRange left;
   CodeRange right;
   bool empty() const { return left.empty() || right.empty(); }
 };
-CodeShares split_codes(CodeRange codes, int left_count, int right_count);
+SideCodes split_codes(CodeRange codes, int left_count, int right_count);
 
 /// The code of the last grouping of n numbers, every number joined to the
 /// rest on its right: the largest code.

@@ -269,9 +269,9 @@ bool leans_left(const LeanPlan& plan, uint64_t ope_index) {
 
 bool same_grouping(const Tree& a, const Tree& b) { return same_below(a, a.root, b, b.root); }
 
-bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index) {
+bool has_chain_division(const LeanPlan& plan, uint64_t ope_index) {
   for (const LeanPlan::Place& place : plan.places) {
-    if (divides_chain(operator_of_gap(ope_index, place.gap, plan.n),
+    if (is_chain_division(operator_of_gap(ope_index, place.gap, plan.n),
                       operator_of_gap(ope_index, place.right_gap, plan.n))) {
       return true;
     }

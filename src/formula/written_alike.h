@@ -44,7 +44,7 @@ bool leans_left(const LeanPlan& plan, uint64_t ope_index);
 /// Whether some division of the tree under the operator row has a product
 /// or quotient as its divisor: there the first grouping written alike need
 /// not lean left.
-bool divides_a_chain(const LeanPlan& plan, uint64_t ope_index);
+bool has_chain_division(const LeanPlan& plan, uint64_t ope_index);
 
 /// Where the tree does not divide a chain, the guarded value of the first
 /// grouping written alike: the text read with every level leaning left.
@@ -65,6 +65,6 @@ inline bool regroups_written_alike(Operator op, int right_op, bool as_divisor) {
 
 /// Whether op is a division whose divisor, made by right_op, is a product
 /// or quotient in parentheses.
-inline bool divides_chain(Operator op, int right_op) {
+inline bool is_chain_division(Operator op, int right_op) {
   return op == kDiv && (right_op == kMul || right_op == kDiv);
 }

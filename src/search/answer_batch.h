@@ -18,7 +18,7 @@ struct AnswerBatch {
     bool recorded;  ///< whether the record of printed formulas decides it
     FormulaKey key;
   };
-  uint64_t arrangement = 0;  ///< numbers the arrangements of a run
+  uint64_t serial = 0;  ///< the arrangement's number in the run
   std::string text;          ///< the lines, back to back
   std::vector<Line> lines;
 

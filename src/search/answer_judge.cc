@@ -6,14 +6,14 @@
 #include "formula/formula.h"
 
 AnswerJudge::AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par,
-                         uint64_t arrangement)
-    : arrangement_(arrangement),
+                         uint64_t serial)
+    : serial_(serial),
       com_flag_(com_flag),
       numbers_(number_texts(par)),
       par_(par.begin(), par.end()),
       answer_(static_cast<double>(ans)),
       answer_suffix_(integer_text(ans)),
-      products_stay_exact_(::products_stay_exact(par_)) {
+      products_stay_exact_(products_cannot_round(par_)) {
   answer_suffix_.insert(answer_suffix_.begin(), '=');
   answer_suffix_ += '\n';
 }
@@ -36,7 +36,7 @@ bool AnswerJudge::judge(const GroupingPlan& grouping, uint64_t ope_index, Answer
     // this one, and its value is the text read leaning left.
     bool first_elsewhere = true;
     DoubleResult value;
-    if (!divides_a_chain(grouping.lean, ope_index)) {
+    if (!has_chain_division(grouping.lean, ope_index)) {
       value = leaning_value(grouping.tree, ope_index, par_);
     } else {
       value = first_written_alike(grouping.tree, ope_index, par_, &first_);

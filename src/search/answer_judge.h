@@ -15,16 +15,16 @@
 
 class AnswerJudge {
  public:
-  AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par, uint64_t arrangement);
+  AnswerJudge(int64_t ans, bool com_flag, const std::vector<int64_t>& par, uint64_t serial);
 
   /// Adds the answer's line to batch, unless it surely repeats an earlier
   /// line; returns whether it did.
   bool judge(const GroupingPlan& grouping, uint64_t ope_index, AnswerBatch* batch);
 
-  uint64_t arrangement() const { return arrangement_; }
+  uint64_t serial() const { return serial_; }
   /// A batch for this arrangement's answers, in storage that may be reused.
   AnswerBatch batch(AnswerBatch storage = {}) const {
-    storage.arrangement = arrangement_;
+    storage.serial = serial_;
     storage.text.clear();
     storage.lines.clear();
     return storage;
@@ -37,7 +37,7 @@ class AnswerJudge {
   bool products_stay_exact() const { return products_stay_exact_; }
 
  private:
-  uint64_t arrangement_;
+  uint64_t serial_;
   bool com_flag_;
   NumberTexts numbers_;  ///< as written in formulas
   std::vector<double> par_;

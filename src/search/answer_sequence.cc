@@ -3,8 +3,8 @@
 // The lines kept are mostly consecutive: they are written straight from
 // the batch, and copied only around the ones dropped.
 bool AnswerSequence::take(const AnswerBatch& batch) {
-  if (batch.arrangement != arrangement_) {
-    arrangement_ = batch.arrangement;
+  if (batch.serial != serial_) {
+    serial_ = batch.serial;
     printed_ = {};
   }
   size_t kept_from = 0;
@@ -20,7 +20,7 @@ bool AnswerSequence::take(const AnswerBatch& batch) {
       continue;
     }
     ++lines;
-    if (max_count_ > 0 && --max_count_ == 0) {
+    if (count_left_ > 0 && --count_left_ == 0) {
       go_on = false;
       break;
     }

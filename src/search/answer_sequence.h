@@ -18,18 +18,18 @@ class AnswerSequence {
  public:
   /// Writes through print, at most max_count lines (negative: no limit).
   AnswerSequence(LinePrinter print, int64_t max_count)
-      : print_(std::move(print)), max_count_(max_count) {}
+      : print_(std::move(print)), count_left_(max_count) {}
 
   /// False once the search must stop: the count limit used up, or the
   /// output lost.
   bool take(const AnswerBatch& batch);
 
   /// Whether nothing more may be printed.
-  bool done() const { return max_count_ == 0 || output_lost_; }
+  bool done() const { return count_left_ == 0 || output_lost_; }
   /// Whether a count limit is set.
-  bool limited() const { return max_count_ >= 0; }
+  bool limited() const { return count_left_ >= 0; }
   /// Lines that may still print under the limit.
-  int64_t count_left() const { return max_count_; }
+  int64_t count_left() const { return count_left_; }
   uint64_t lines() const { return lines_printed_; }
   bool output_lost() const { return output_lost_; }
 
@@ -37,10 +37,10 @@ class AnswerSequence {
   bool print(std::string_view lines);
 
   LinePrinter print_;
-  int64_t max_count_;  ///< counted down per printed line; negative means no limit
+  int64_t count_left_;  ///< counted down per printed line; negative means no limit
   bool output_lost_ = false;
   uint64_t lines_printed_ = 0;
-  uint64_t arrangement_ = UINT64_MAX;
+  uint64_t serial_ = UINT64_MAX;  ///< of the arrangement last taken
   /// Printed formulas of the arrangement that an earlier grouping writes
   /// alike without giving the answer: only a record tells their repeats.
   FormulaKeySet printed_;

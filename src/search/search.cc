@@ -1,20 +1,17 @@
 #include "search/search.h"
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "core/arrangements.h"
 #include "core/bit_layouts.h"
 #include "core/row_codes.h"
+#include "every_order/every_order_search.h"
 #include "exhaustive/grouping_tasks.h"
 #include "search/exhaustive_search.h"
 #include "search/found_formulas.h"
 #include "search/search_context.h"
-#include "threads/address_space.h"
-#include "value/every_order_search.h"
-#include "value/multiset_growth.h"
 #include "value/value_search.h"
 
 namespace {
@@ -25,45 +22,22 @@ using Path = SearchChoice::Path;
 // many formulas, and else some for each line still to print.
 constexpr uint64_t kLimitedWindow = uint64_t{1} << 16;
 
-// The first window of every order at once holds the orders that share all
-// but this many numbers with the first: its query passes over most parts
-// at once, so that the first lines come soon.
-constexpr int kOrdersOfFirstWindow = 6;
-
 // Orders a search takes: the one typed, or with rand_flag every distinct
 // order of the numbers.
 double orders_of(const std::vector<int64_t>& nums, bool rand_flag) {
   if (!rand_flag) return 1;
-  std::vector<int64_t> sorted = nums;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<int> copies;
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    if (i == 0 || sorted[i] != sorted[i - 1]) copies.push_back(0);
-    ++copies.back();
-  }
-  return distinct_orders(copies);
+  return distinct_orders(NumberMultiset(nums).copies_of_each());
 }
 
-// Groupings the exhaustive search scans in the orders it takes; those of
-// one order are a Catalan number.
+// Groupings the exhaustive search scans in the orders it takes.
 double exhaustive_groupings(const std::vector<int64_t>& nums, bool rand_flag) {
-  double groupings = 1;
-  int n = static_cast<int>(nums.size());
-  for (int k = 0; k < n - 1; ++k) groupings = groupings * 2 * (2 * k + 1) / (k + 2);
-  return orders_of(nums, rand_flag) * groupings;
+  return orders_of(nums, rand_flag) * grouping_count(static_cast<int>(nums.size()));
 }
 
 // Root values the exhaustive search scans in every order of the numbers.
 double exhaustive_roots(const std::vector<int64_t>& nums) {
   int n = static_cast<int>(nums.size());
   return exhaustive_groupings(nums, true) * static_cast<double>(operator_rows(n));
-}
-
-// The share of a budget, at least one.
-uint64_t share_of_budget(uint64_t budget, double share) {
-  double part = static_cast<double>(budget) * std::clamp(share, 0.0, 1.0);
-  // 2^63: every double below it converts.
-  return part < 0x1p63 ? std::max<uint64_t>(1, static_cast<uint64_t>(part)) : budget;
 }
 
 // One search of a request: the choice between the ways, and the hand-offs
@@ -107,6 +81,16 @@ class Search {
     return *exhaustive_;
   }
 
+  // The exhaustive search of tasks made within exhaustive_left_, which is
+  // charged with what they spent: under a count limit it goes first, for
+  // as long as its budget lasts over the orders of the run. False once the
+  // search must stop.
+  bool exhaustive_within_budget(GroupingTasks* tasks) {
+    bool go_on = exhaustive().search(tasks);
+    exhaustive_left_ -= std::min(exhaustive_left_, tasks->spent());
+    return go_on;
+  }
+
   // How the search of one order by value ended.
   enum class Ended { kStopped, kDone };
 
@@ -144,8 +128,7 @@ bool Search::every_order_at_once() {
   if (choice.path == Path::kByCost && context_.sequence.limited()) {
     context_.progress->measure(exhaustive_groupings(request.nums, true));
     GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
-    if (!exhaustive().search(&tasks)) return true;
-    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
+    if (!exhaustive_within_budget(&tasks)) return true;
     par = tasks.arrangement().par;
     serial_ = tasks.arrangement().serial + 1;
     if (tasks.resume_code()) {
@@ -158,72 +141,32 @@ bool Search::every_order_at_once() {
 }
 
 // The orders from par on, all at once; their formulas go out order by
-// order through the answer sequence. When the tables do not fit, the
-// exhaustive search takes every order from par on; when a window's
-// formulas are too many, so it does from that window on where its scan is
-// short enough, and else the orders go in windows, each as many as the
-// budget holds.
+// order through the answer sequence, and where the search of every order
+// at once gives way, the exhaustive search takes every order left.
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
-  // Given back before the exhaustive search takes over.
-  auto tables = std::make_unique<MultisetTables>(numbers);
-  if (!grow_every_order_tables(tables.get(), choice.value.tables, choice.threads)) {
-    tables.reset();
-    exhaustive_from(par);
-    return;
-  }
-  // Under a limit on the address space, what it leaves bounds a window.
-  uint64_t formula_budget =
-      items_within_address_space(choice.value.formula_budget_every_order, sizeof(OrderedFormula));
-  bool exhaustive_is_short =
-      choice.path == Path::kByCost &&
-      exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots;
   SearchThread& thread = *context_.threads[0];
   thread.start(context_.request, Arrangement{par, serial_});
-  double answer = thread.judge->answer();
-  bool products_stay_exact = thread.judge->products_stay_exact();
-  // Windows of orders still to search, the first last.
-  std::vector<OrderWindow> windows =
-      first_windows(numbers, numbers.order_key(par), n_ - kOrdersOfFirstWindow);
-  std::reverse(windows.begin(), windows.end());
-  while (!windows.empty()) {
-    OrderWindow window = std::move(windows.back());
-    windows.pop_back();
-    double through = share_of_orders_through(numbers, window_end(numbers, window.prefix, true));
-    if (window.prefix.length == n_) {
-      context_.progress->measure(exhaustive_groupings(context_.request.nums, false), through);
-      GroupingTasks tasks(numbers.arrangement_of(window.prefix.key), false, ++serial_, 0,
-                          UINT64_MAX, choice.roots_per_task);
-      if (!exhaustive().search(&tasks)) return;
-      continue;
-    }
-    // Where the exhaustive search is short, a window whose formulas, as
-    // many in every order, would pass the budget gives way to it at once:
-    // answers that many cost more to write than to scan for.
-    uint64_t window_budget = exhaustive_is_short
-                                 ? share_of_budget(formula_budget, share_of_window(numbers, window))
-                                 : formula_budget;
-    double begun = context_.progress->share();
-    std::optional<std::vector<OrderedFormula>> found =
-        find_every_order(*tables, answer, window, products_stay_exact, window_budget,
-                         choice.threads, [this, begun, through](double pieces) {
-                           context_.progress->reach(begun + (through - begun) * pieces);
-                         });
-    if (!found && exhaustive_is_short) {
-      tables.reset();
-      exhaustive_from(numbers.arrangement_of(first_order(numbers, window)));
-      return;
-    }
-    if (!found) {
-      std::vector<OrderWindow> parts = split_window(numbers, window);
-      windows.insert(windows.end(), std::make_move_iterator(parts.rbegin()),
-                     std::make_move_iterator(parts.rend()));
-      continue;
-    }
-    if (!write_every_order(numbers, *found)) return;
-    context_.progress->reach(through);
-  }
+  EveryOrderSearch every_order{thread.judge->answer(), thread.judge->products_stay_exact(),
+                               choice.value, choice.threads};
+  every_order.gives_way =
+      choice.path == Path::kByCost &&
+      exhaustive_roots(context_.request.nums) < choice.every_order_windows_from_roots;
+  EveryOrderOutput output{
+      [this, &numbers](const std::vector<OrderedFormula>& found) {
+        return write_every_order(numbers, found);
+      },
+      [this, &numbers](uint64_t order, double through) {
+        context_.progress->measure(exhaustive_groupings(context_.request.nums, false), through);
+        GroupingTasks tasks(numbers.arrangement_of(order), false, ++serial_, 0, UINT64_MAX,
+                            context_.choice.roots_per_task);
+        return exhaustive().search(&tasks);
+      },
+      context_.progress};
+  std::optional<uint64_t> rest =
+      find_every_order(numbers, numbers.order_key(par), every_order, output);
+  if (rest) exhaustive_from(numbers.arrangement_of(*rest));
 }
 
 // Every order from par on, exhaustively: where the search of every order
@@ -271,9 +214,7 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
   if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
     context_.progress->measure(exhaustive_groupings(par, false), (serial + 1) / orders_);
     GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
-    bool go_on = exhaustive().search(&tasks);
-    exhaustive_left_ -= std::min(exhaustive_left_, tasks.spent());
-    if (!go_on) return Ended::kStopped;
+    if (!exhaustive_within_budget(&tasks)) return Ended::kStopped;
     std::optional<uint64_t> resume = tasks.resume_code();
     if (!resume) return Ended::kDone;
     from_code = *resume;

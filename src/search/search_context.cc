@@ -5,7 +5,7 @@
 #include "core/row_codes.h"
 
 void SearchThread::start(const SearchRequest& request, const Arrangement& arrangement) {
-  if (!judge || judge->arrangement() != arrangement.serial) {
+  if (!judge || judge->serial() != arrangement.serial) {
     judge.emplace(request.ans, request.com_flag, arrangement.par, arrangement.serial);
     plan_code = UINT64_MAX;
   }

@@ -46,7 +46,8 @@ struct SearchContext {
     bool go_on = true;
     OrderedJob<Task, AnswerBatch> job;
     job.threads = choice.threads;
-    job.window = std::max<size_t>(1, choice.tasks_ahead_per_thread * std::max(1, choice.threads));
+    job.tasks_ahead =
+        std::max<size_t>(1, choice.tasks_ahead_per_thread * std::max(1, choice.threads));
     job.held_bytes = choice.held_bytes;
     job.next_task = std::move(next_task);
     job.work = std::move(work);

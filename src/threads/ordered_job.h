@@ -4,9 +4,10 @@
 // the tasks were taken, while later tasks are worked on. One thread runs
 // everything on the calling thread, chunk by chunk as it is made.
 //
-// Memory stays bounded however far ahead the workers run: at most `window`
-// tasks are taken and not yet consumed, and a worker whose task is not the
-// one being consumed waits once the chunks held pass a byte budget.
+// Memory stays bounded however far ahead the workers run: at most
+// `tasks_ahead` tasks are taken and not yet consumed, and a worker whose
+// task is not the one being consumed waits once the chunks held pass a
+// byte budget.
 #pragma once
 
 #include <algorithm>
@@ -39,7 +40,7 @@ class Emitter {
 template <typename Task, typename Chunk>
 struct OrderedJob {
   int threads = 1;
-  size_t window = 64;
+  size_t tasks_ahead = 64;
   size_t held_bytes = size_t{64} << 20;
   /// Called one call at a time, in order; nothing once the tasks run out.
   std::function<std::optional<Task>()> next_task;
@@ -57,7 +58,7 @@ class Conveyor {
   // here, before any of them starts: one they failed would have nowhere to
   // go.
   explicit Conveyor(const OrderedJob<Task, Chunk>& job)
-      : job_(job), window_(std::max<size_t>(1, job.window)), slots_(window_) {}
+      : job_(job), ahead_(std::max<size_t>(1, job.tasks_ahead)), slots_(ahead_) {}
 
   void run() {
     std::vector<std::thread> pool;
@@ -142,8 +143,8 @@ class Conveyor {
   }
 
   // The slots are a ring: the tasks taken and not yet consumed are fewer
-  // than the window.
-  Slot& slot(uint64_t task) { return slots_[task % window_]; }
+  // than tasks_ahead.
+  Slot& slot(uint64_t task) { return slots_[task % ahead_]; }
 
   void work_loop(int id) {
     for (;;) {
@@ -151,7 +152,7 @@ class Conveyor {
       uint64_t number;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wait_for_room(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < window_; });
+        wait_for_room(lock, [this] { return stopped_ || exhausted_ || taken_ - head_ < ahead_; });
         if (stopped_ || exhausted_) return;
         number = taken_++;
         slot(number).done = false;
@@ -231,7 +232,7 @@ class Conveyor {
   std::mutex mutex_;
   std::condition_variable progress_;  ///< the consumer waits for chunks
   std::condition_variable room_;      ///< workers wait for room
-  size_t window_;
+  size_t ahead_;
   std::vector<Slot> slots_;  ///< tasks head_ .. taken_-1, a ring
   uint64_t head_ = 0;
   uint64_t taken_ = 0;

@@ -13,11 +13,17 @@
 template <typename T>
 using Runs = std::vector<std::vector<T>>;
 
+/// Sorts each run, one a thread.
+template <typename T>
+void sort_runs(Runs<T>* runs, int threads) {
+  parallel_for(std::max(threads, 1), runs->size(),
+               [runs](uint64_t r, int) { std::sort((*runs)[r].begin(), (*runs)[r].end()); });
+}
+
 /// Sorts each run, one a thread; empty runs are dropped.
 template <typename T>
 void sort_each(Runs<T>* runs, int threads) {
-  parallel_for(std::max(threads, 1), runs->size(),
-               [runs](uint64_t r, int) { std::sort((*runs)[r].begin(), (*runs)[r].end()); });
+  sort_runs(runs, threads);
   std::erase_if(*runs, [](const std::vector<T>& run) { return run.empty(); });
 }
 
@@ -66,18 +72,30 @@ inline size_t cut_size(const std::vector<std::vector<size_t>>& at, size_t c) {
   return size;
 }
 
+/// Sorted runs, some of them maybe empty, copied into one sorted list,
+/// merged on the threads.
+template <typename T>
+std::vector<T> merged(const Runs<T>& runs, int threads) {
+  auto filled = [](const std::vector<T>& run) { return !run.empty(); };
+  if (std::count_if(runs.begin(), runs.end(), filled) == 1) {
+    return *std::find_if(runs.begin(), runs.end(), filled);
+  }
+  std::vector<std::vector<size_t>> at = cut_runs(runs, 4 * static_cast<size_t>(threads));
+  std::vector<size_t> starts = {0};
+  for (size_t c = 0; c + 1 < at.size(); ++c) starts.push_back(starts.back() + cut_size(at, c));
+  std::vector<T> all(starts.back());
+  parallel_for(std::max(threads, 1), at.size() - 1,
+               [&](uint64_t c, int) { merge_cut(runs, at, c, all.data() + starts[c]); });
+  return all;
+}
+
 /// The runs as one sorted list, merged on the threads; the runs are emptied.
 template <typename T>
 std::vector<T> sorted_together(Runs<T>* runs, int threads) {
   sort_each(runs, threads);
   if (runs->empty()) return {};
   if (runs->size() == 1) return std::move((*runs)[0]);
-  std::vector<std::vector<size_t>> at = cut_runs(*runs, 4 * static_cast<size_t>(threads));
-  std::vector<size_t> starts = {0};
-  for (size_t c = 0; c + 1 < at.size(); ++c) starts.push_back(starts.back() + cut_size(at, c));
-  std::vector<T> all(starts.back());
-  parallel_for(std::max(threads, 1), at.size() - 1,
-               [&](uint64_t c, int) { merge_cut(*runs, at, c, all.data() + starts[c]); });
+  std::vector<T> all = merged(*runs, threads);
   runs->clear();
   return all;
 }

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 
 #include "core/arith.h"
 #include "core/bit_layouts.h"
@@ -30,7 +31,7 @@ struct PartFormula {
   int8_t top;
   bool leans;
   bool exact;
-  bool divides_chain;
+  bool has_chain_division;
 };
 
 /// A single number of the given rank and value.
@@ -52,7 +53,7 @@ inline PartFormula join_formulas(PartFormula left, double left_value, Operator o
           static_cast<int8_t>(op),
           left.leans && right.leans && leans_over(op, right.top),
           left.exact && right.exact && exact_step,
-          left.divides_chain || right.divides_chain || divides_chain(op, right.top)};
+          left.has_chain_division || right.has_chain_division || is_chain_division(op, right.top)};
 }
 
 /// Where no sum, difference or product of the numbers can round, whether a
@@ -62,7 +63,7 @@ inline PartFormula join_formulas(PartFormula left, double left_value, Operator o
 /// has a product or quotient as its divisor (written_alike.h).
 inline bool surely_repeats(const PartFormula& formula, int n) {
   if (formula.leans) return false;
-  return !has_division(formula.ope_index, n) || (formula.exact && !formula.divides_chain);
+  return !has_division(formula.ope_index, n) || (formula.exact && !formula.has_chain_division);
 }
 
 /// Where a formula goes: as the left or the right operand of op. The
@@ -73,6 +74,12 @@ struct Placement {
   bool right = false;
   bool products_stay_exact = false;
 };
+
+/// An operand of op, where its formula is placed at all.
+inline std::optional<Placement> placed(std::optional<Placement> at, Operator op, bool right) {
+  if (!at) return std::nullopt;
+  return Placement{op, right, at->products_stay_exact};
+}
 
 /// The one placement where repeats_as_placed keeps more formulas.
 inline bool as_divisor(Placement at) { return at.right && at.op == kDiv; }

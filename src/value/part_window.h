@@ -1,5 +1,5 @@
 // What a query of the value search lets through, and how a split of a part
-// shares it between its two sides.
+// splits it between its two sides.
 #pragma once
 
 #include "core/row_codes.h"
@@ -14,16 +14,16 @@ struct PartSplit {
 };
 
 /// What a query lets through: orders that begin with a prefix, and row
-/// codes in a range. A split hands each of its parts a share of it.
+/// codes in a range. A split hands each of its parts a window of its own.
 struct PartWindow {
   OrderPrefix prefix;
   CodeRange codes;
 
-  /// The shares of a split's two parts; nothing passes where the codes
+  /// The windows of a split's two parts; nothing passes where the codes
   /// of either are empty.
   PartSplit<PartWindow> split(int left_count, int right_count) const {
-    CodeShares shares = split_codes(codes, left_count, right_count);
-    return {{prefix.head(left_count), shares.left}, {prefix.tail(left_count), shares.right}};
+    SideCodes sides = split_codes(codes, left_count, right_count);
+    return {{prefix.head(left_count), sides.left}, {prefix.tail(left_count), sides.right}};
   }
   bool empty() const { return codes.empty(); }
   bool admits(const PartFormula& formula, int count) const {

@@ -26,11 +26,14 @@
 /// yet to take. Each thread's list comes back as it stands; nothing when
 /// the formulas held pass the budget. With reserve, each list has room for
 /// that many formulas ahead. After each piece, done(share) is told the
-/// share of the pieces done, on the thread that did it.
+/// share of the pieces done, on the thread that did it. With spare, each
+/// thread's list starts from one of its lists, emptied, keeping its room;
+/// when the formulas pass the budget, the lists go back there, emptied.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
-    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr) {
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr,
+    std::vector<std::vector<Formula>>* spare = nullptr) {
   struct Worker {
     Worker(const Parts& parts, SplitFilterStore* filters, std::atomic<int64_t>* held, uint64_t most)
         : query(parts, filters), budget(held, most) {}
@@ -45,6 +48,10 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < threads; ++w) {
     workers.push_back(std::make_unique<Worker>(parts, &filters, &held, budget));
+    if (spare && static_cast<size_t>(w) < spare->size()) {
+      workers.back()->formulas = std::move((*spare)[w]);
+      workers.back()->formulas.clear();
+    }
     if (reserve > 0) {
       try {
         workers.back()->formulas.reserve(reserve);
@@ -66,6 +73,13 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
       if (done) done(static_cast<double>(++pieces_done) / static_cast<double>(pieces.size()));
     });
   } catch (const TooManyFormulas&) {
+    if (spare) {
+      spare->clear();
+      for (auto& worker : workers) {
+        worker->formulas.clear();
+        spare->push_back(std::move(worker->formulas));
+      }
+    }
     return std::nullopt;
   }
   std::vector<std::vector<Formula>> lists;

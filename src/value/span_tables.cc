@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <new>
-#include <numeric>
 #include <stdexcept>
 
 #include "core/bit_layouts.h"
-#include "threads/workers.h"
 
 SpanTables::SpanTables(const std::vector<double>& par)
     : n_(static_cast<int>(par.size())), tables_(par.size()) {
@@ -18,7 +16,8 @@ SpanTables::SpanTables(const std::vector<double>& par)
 uint64_t SpanTables::span_candidates(int lo, int count) const {
   uint64_t total = 0;
   for (int left = 1; left < count; ++left) {
-    total += 4 * table(lo, left).values.size() * table(lo + left, count - left).values.size();
+    total += split_candidates(table(lo, left).values.size(),
+                              table(lo + left, count - left).values.size());
   }
   return total;
 }
@@ -36,25 +35,11 @@ void SpanTables::grow(bool derived, int threads) {
   int count = longest_ + 1;
   int spans = n_ - count + 1;
   std::vector<uint64_t> sizes(spans);
-  uint64_t most = 0;
-  for (int lo = 0; lo < spans; ++lo) {
-    sizes[lo] = span_candidates(lo, count);
-    most = std::max(most, sizes[lo]);
-  }
-  int used = std::min(std::max(threads, 1), spans);
-  used = reserve_buffers(&buffers_, used, most, derived, bytes());
-  // The largest first, so that the threads finish together.
-  std::vector<int> by_size(spans);
-  std::iota(by_size.begin(), by_size.end(), 0);
-  std::stable_sort(by_size.begin(), by_size.end(),
-                   [&](int a, int b) { return sizes[a] > sizes[b]; });
-  // Built apart and added after, since the spans read shorter tables of
-  // the same lists.
-  std::vector<ValueTable> built(spans);
-  parallel_for(used, spans, [&](uint64_t k, int worker) {
-    int lo = by_size[k];
-    built[lo] = build(lo, count, derived, &buffers_[worker]);
-  });
+  for (int lo = 0; lo < spans; ++lo) sizes[lo] = span_candidates(lo, count);
+  std::vector<ValueTable> built = build_side_by_side(
+      sizes, derived, threads, bytes(), &buffers_, [&](size_t lo, BuildBuffers* buffers) {
+        return build(static_cast<int>(lo), count, derived, buffers);
+      });
   for (int lo = 0; lo < spans; ++lo) tables_[lo].push_back(std::move(built[lo]));
   longest_ = count;
 }

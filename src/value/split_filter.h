@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "value/preimage.h"
+#include "value/value_range.h"
 #include "value/value_table.h"
 
 /// What the split filters of a query hold, at most.

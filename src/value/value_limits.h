@@ -19,8 +19,8 @@ struct ValueTableLimits {
   /// small and the budget bounds the time (some seconds); what bounds the
   /// memory is the bytes of the values kept, guessed before the size is
   /// built.
-  uint64_t every_order_value_budget = uint64_t{1} << 29;
-  uint64_t every_order_value_bytes = uint64_t{512} << 20;
+  uint64_t multiset_value_budget = uint64_t{1} << 29;
+  uint64_t multiset_value_bytes = uint64_t{512} << 20;
 };
 
 /// How far the value search may go.

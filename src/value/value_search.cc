@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/grouping.h"
+#include "core/operator_row.h"
 #include "threads/address_space.h"
 #include "value/formula_budget.h"
 #include "value/query.h"
@@ -16,7 +18,7 @@ namespace {
 
 // The end of a window, shared by the threads: each lowers its own, and
 // the lowest row code among them bounds the pieces every thread takes.
-struct WindowEnd {
+struct SharedLastCode {
   std::atomic<uint64_t> code;
 
   void lower(uint64_t to) {
@@ -29,36 +31,36 @@ struct WindowEnd {
 // The root's formulas from `first` on, kept in the smallest form, since
 // answers can number millions; the query leaves out those that surely
 // repeat an earlier line (FormulaSink::placement). A thread
-// whose list reaches its share keeps the lowest three quarters, and its
+// whose list reaches its room keeps the lowest three quarters, and its
 // window ends at the last one kept.
 struct RootSink final : FormulaSink {
   std::vector<FoundFormula>* formulas;
   FoundFormula* last;
-  WindowEnd* end;
+  SharedLastCode* end;
   FoundFormula first;
   uint64_t last_code;
-  size_t share;
+  size_t room;
   bool products_stay_exact;
 
-  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, WindowEnd* end,
-           FoundFormula first, uint64_t last_code, size_t share, bool products_stay_exact)
+  RootSink(std::vector<FoundFormula>* formulas, FoundFormula* last, SharedLastCode* end,
+           FoundFormula first, uint64_t last_code, size_t room, bool products_stay_exact)
       : formulas(formulas),
         last(last),
         end(end),
         first(first),
         last_code(last_code),
-        share(share),
+        room(room),
         products_stay_exact(products_stay_exact) {}
 
   std::optional<Placement> placement() const override {
-    return Placement{kAdd, false, products_stay_exact};
+    return root_placement(products_stay_exact);
   }
 
   void put(PartFormula formula, double) override {
     FoundFormula found{formula.row_code, formula.ope_index};
     if (found < first || *last < found) return;
     formulas->push_back(found);
-    if (formulas->size() >= share) keep_lowest();
+    if (formulas->size() >= room) keep_lowest();
   }
   // Whole while it takes every code, so that the query's shares are too.
   CodeRange codes() const override {
@@ -109,6 +111,127 @@ FoundFormula after(FoundFormula last) {
   return {last.row_code, last.ope_index + 1};
 }
 
+// Formulas a full window holds: fewer where the tables are large, and,
+// under a limit on the address space, what it leaves, down to the first
+// windows' size.
+uint64_t full_window_of(const SpanTables& tables, const ValueLimits& limits) {
+  size_t tables_bytes = tables.bytes();
+  uint64_t room = limits.window_and_tables_bytes > tables_bytes
+                      ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
+                      : 0;
+  uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
+  return std::min(
+      full_window,
+      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow));
+}
+
+// How many formulas a window holds and how far it reaches: small and
+// narrow at first, full once lines are out or a small window was slow.
+class WindowSizes {
+ public:
+  WindowSizes(uint64_t full_window, int threads)
+      : full_(full_window), threads_(threads), formulas_(std::min(full_, kFirstWindow)) {}
+
+  // The formulas each thread's list holds at most.
+  size_t list_room() const { return std::max<uint64_t>(2, formulas_ / threads_); }
+  uint64_t width() const { return width_; }
+
+  // The next window's reach and size, from what the last one spanned and
+  // kept, and how long it took.
+  void next(FoundFormula first, FoundFormula last, uint64_t most_code, size_t kept,
+            Clock::duration took) {
+    // A window's cost is mostly the query's own work, whatever it holds:
+    // the next one reaches well beyond, and is cut where it fills.
+    uint64_t spanned = last.row_code - first.row_code + 1;
+    if (last < FoundFormula{most_code, UINT64_MAX}) {
+      width_ = 4 * spanned;
+    } else {
+      // As many times wider as would about fill half the window, were the
+      // codes beyond as rich as these.
+      // While the first lines are awaited, the windows widen more gently:
+      // a wide window fills late, as its pieces come in the order of the
+      // splits, not of the codes.
+      uint64_t most_growth = formulas_ < full_ ? kFirstWindowsGrowth : 1024;
+      uint64_t grow = std::clamp<uint64_t>(list_room() * threads_ / 2 / std::max<size_t>(kept, 1),
+                                           2, most_growth);
+      width_ = saturating_product(width_, grow);
+    }
+    if (formulas_ < full_ && (kept > 0 || took > kFirstWindowsTime)) {
+      // Lines are out, or the windows stopped being quick: the windows are
+      // full from now on. Where the small window found more formulas than
+      // it spanned row codes, a full window reaching far would find, and
+      // drop, a great many formulas beyond its end before that end came
+      // down: the next reaches about as far as half of it would fill, were
+      // the codes beyond as rich as these. Else it reaches as far as it
+      // fills.
+      formulas_ = full_;
+      bool rich = kept > spanned;
+      width_ = rich ? saturating_product(spanned, std::max<uint64_t>(2, formulas_ / 2 / kept))
+                    : UINT64_MAX;
+    }
+  }
+
+ private:
+  uint64_t full_;
+  int threads_;
+  uint64_t formulas_;
+  // Row codes a window spans: few at first, then guessed from the window
+  // before.
+  uint64_t width_ = kFirstWindowCodes;
+};
+
+// The formulas of one window: each thread's list cut at the window's
+// last formula, sorted.
+struct WindowFound {
+  std::vector<std::vector<FoundFormula>> lists;
+  FoundFormula last;
+  size_t kept = 0;
+};
+
+// What the root query of each window of one order shares.
+struct OrderQuery {
+  const SpanTables& tables;
+  int n;
+  double answer;
+  bool products_stay_exact;
+  int threads;
+  // Room in each list for what it holds in a full window, so that none
+  // is copied as it grows: address space only, until filled, unless a
+  // limit counts it.
+  size_t reserve;
+  // The lists of the window before, emptied, whose room the next window's
+  // take, so that it is set aside once an order; none under a limit on the
+  // address space, where nothing is set aside.
+  Runs<FoundFormula>* spare;
+
+  // The window from `first` to at most the formulas of most_code.
+  // pieces_done, given the window's shared end, tells how far its query
+  // has gone.
+  template <typename PiecesDone>
+  WindowFound find(FoundFormula first, uint64_t most_code, size_t room,
+                   PiecesDone pieces_done) const {
+    SharedLastCode end{most_code};
+    std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
+    uint64_t last_code = last_row_code(n);
+    WindowFound found;
+    // The lists are bounded by their room, not by a budget.
+    found.lists = *query_root<FoundFormula>(
+        SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
+        [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
+          return RootSink{formulas, &lasts[w], &end, first, last_code, room, products_stay_exact};
+        },
+        {}, pieces_done(&end), spare);
+    found.last = {most_code, UINT64_MAX};
+    for (FoundFormula thread_last : lasts) found.last = std::min(found.last, thread_last);
+    for (std::vector<FoundFormula>& list : found.lists) {
+      std::erase_if(list, [&found](const FoundFormula& f) { return found.last < f; });
+      found.kept += list.size();
+    }
+    sort_runs(&found.lists, threads);
+    return found;
+  }
+};
+
 }  // namespace
 
 bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_code,
@@ -118,21 +241,19 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   threads = std::max(threads, 1);
   SpanTables tables(par);
   grow_span_tables(&tables, n, limits.tables, threads);
-  size_t tables_bytes = tables.bytes();
-  uint64_t room = limits.window_and_tables_bytes > tables_bytes
-                      ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
-                      : 0;
-  uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
-  // Under a limit on the address space, what it leaves bounds the window,
-  // down to the first windows' size.
-  full_window = std::min(
-      full_window,
-      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow));
-  uint64_t window = std::min(full_window, kFirstWindow);
-  size_t share = std::max<uint64_t>(2, window / threads);
-  // Room for a full share, so that a list is not copied as it grows:
-  // address space only, until filled, unless a limit counts it.
-  size_t reserve = address_space_limited() ? 0 : std::max<uint64_t>(2, full_window / threads);
+  uint64_t full_window = full_window_of(tables, limits);
+  WindowSizes sizes(full_window, threads);
+  // A list holds at most its room in a full window, and never more than
+  // the order's formulas: few, for a few numbers.
+  double order_formulas = grouping_count(n) * static_cast<double>(operator_rows(n));
+  uint64_t most_held = std::max<uint64_t>(2, full_window / threads);
+  if (order_formulas < static_cast<double>(most_held)) {
+    most_held = static_cast<uint64_t>(order_formulas);
+  }
+  size_t reserve = address_space_limited() ? 0 : most_held;
+  OrderQuery query{tables, n, answer, products_stay_exact, threads, reserve, nullptr};
+  Runs<FoundFormula> lists;
+  if (!address_space_limited()) query.spare = &lists;
   uint64_t last_code = last_row_code(n);
   FoundFormula first{from_code, 0};
   // How far the search has gone, by the row codes written: not even in
@@ -141,71 +262,27 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     return static_cast<double>(code - from_code + 1) /
            static_cast<double>(last_code - from_code + 1);
   };
-  // Row codes a window spans: unbounded at first, then guessed from the
-  // window before.
-  uint64_t width = kFirstWindowCodes;
   while (first.row_code <= last_code) {
-    uint64_t most_code = first.row_code + std::min(width, last_code - first.row_code);
+    uint64_t most_code = first.row_code + std::min(sizes.width(), last_code - first.row_code);
     Clock::time_point window_began = Clock::now();
-    WindowEnd end{most_code};
-    std::vector<FoundFormula> lasts(threads, {UINT64_MAX, UINT64_MAX});
     double begun = first.row_code == from_code ? 0 : share_through(first.row_code - 1);
-    ShareDone pieces_done = nullptr;
-    if (done) {
-      pieces_done = [&](double pieces) {
-        double reach = share_through(std::min(end.code.load(std::memory_order_relaxed), most_code));
-        done(begun + (reach - begun) * pieces);
-      };
-    }
-    // The lists are bounded by their shares, not by a budget.
-    std::vector<std::vector<FoundFormula>> found = *query_root<FoundFormula>(
-        SpanParts{tables}, Span{0, n}, answer, UINT64_MAX, threads, reserve,
-        [&](int w, std::vector<FoundFormula>* formulas, FormulaBudget*) {
-          return RootSink{formulas, &lasts[w], &end, first, last_code, share, products_stay_exact};
-        },
-        {}, pieces_done);
-    FoundFormula last = {most_code, UINT64_MAX};
-    for (FoundFormula thread_last : lasts) last = std::min(last, thread_last);
-    size_t kept = 0;
-    for (std::vector<FoundFormula>& list : found) {
-      std::erase_if(list, [last](const FoundFormula& f) { return last < f; });
-      kept += list.size();
-    }
-    sort_each(&found, threads);
-    if (!write(found)) return false;
-    if (done) done(share_through(last.row_code));
-    if (last.row_code == last_code && last.ope_index == UINT64_MAX) break;
-    // A window's cost is mostly the query's own work, whatever it holds:
-    // the next one reaches well beyond, and is cut where it fills.
-    uint64_t spanned = last.row_code - first.row_code + 1;
-    if (last < FoundFormula{most_code, UINT64_MAX}) {
-      width = 4 * spanned;
-    } else {
-      // As many times wider as would about fill half the window, were the
-      // codes beyond as rich as these.
-      // While the first lines are awaited, the windows widen more gently:
-      // a wide window fills late, as its pieces come in the order of the
-      // splits, not of the codes.
-      uint64_t most_growth = window < full_window ? kFirstWindowsGrowth : 1024;
-      uint64_t grow =
-          std::clamp<uint64_t>(share * threads / 2 / std::max<size_t>(kept, 1), 2, most_growth);
-      width = saturating_product(width, grow);
-    }
-    if (window < full_window && (kept > 0 || Clock::now() - window_began > kFirstWindowsTime)) {
-      // Lines are out, or the windows stopped being quick: the windows are
-      // full from now on. Where the small window found more formulas than
-      // it spanned row codes, a full window reaching far would find, and
-      // drop, a great many formulas beyond its end before that end came
-      // down: the next reaches about as far as half of it would fill, were
-      // the codes beyond as rich as these. Else it reaches as far as it
-      // fills.
-      window = full_window;
-      share = std::max<uint64_t>(2, window / threads);
-      bool rich = kept > spanned;
-      width =
-          rich ? saturating_product(spanned, std::max<uint64_t>(2, window / 2 / kept)) : UINT64_MAX;
-    }
-    first = after(last);
+    WindowFound found = query.find(first, most_code, sizes.list_room(), [&](SharedLastCode* end) {
+      ShareDone pieces_done = nullptr;
+      if (done) {
+        pieces_done = [&, end](double pieces) {
+          uint64_t reach = std::min(end->code.load(std::memory_order_relaxed), most_code);
+          done(begun + (share_through(reach) - begun) * pieces);
+        };
+      }
+      return pieces_done;
+    });
+    if (!write(found.lists)) return false;
+    for (std::vector<FoundFormula>& list : found.lists) list.clear();
+    lists = std::move(found.lists);
+    if (done) done(share_through(found.last.row_code));
+    if (found.last.row_code == last_code && found.last.ope_index == UINT64_MAX) break;
+    sizes.next(first, found.last, most_code, found.kept, Clock::now() - window_began);
+    first = after(found.last);
   }
   return true;
 }

@@ -21,8 +21,8 @@ struct FoundFormula {
   auto operator<=>(const FoundFormula&) const = default;
 };
 
-/// Takes the formulas of one window, in runs each sorted; false when the
-/// search must stop.
+/// Takes the formulas of one window, in runs each sorted, some maybe
+/// empty; false when the search must stop.
 using WriteWindow = std::function<bool(const Runs<FoundFormula>&)>;
 
 /// Every formula of the numbers par whose guarded value equals answer and

@@ -7,6 +7,7 @@
 #include "core/bit_layouts.h"
 #include "core/ordered_key.h"
 #include "core/radix_sort.h"
+#include "value/presence_bits.h"
 
 // Buffers made for an earlier size that this one does not use, those of
 // threads it leaves idle or of the other kind, are given back first: they
@@ -49,7 +50,7 @@ uint64_t pack_derivation(const Derivation& derivation, int index_bits) {
 Derivation unpack_derivation(uint64_t packed, int index_bits) {
   const uint64_t mask = (uint64_t{1} << index_bits) - 1;
   uint64_t part = packed >> (2 * index_bits);
-  return {static_cast<uint32_t>(part >> kOperatorBits), static_cast<Operator>(part & 3),
+  return {static_cast<uint32_t>(part >> kOperatorBits), static_cast<Operator>(part & kOperatorMask),
           static_cast<uint32_t>((packed >> index_bits) & mask),
           static_cast<uint32_t>(packed & mask)};
 }

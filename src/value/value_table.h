@@ -3,13 +3,16 @@
 // order and the sub-multiset tables of every order hold.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "core/arith.h"
 #include "core/operator_row.h"
 #include "core/ordered_key.h"
-#include "value/preimage.h"
+#include "threads/workers.h"
+#include "value/sorted_values.h"
 
 /// How one value is made: the left part (its count of numbers for a span,
 /// its sub-multiset for a multiset; 0 for a single number), the operator,
@@ -37,8 +40,8 @@ struct ValueTable {
   std::vector<uint64_t> derivations;  ///< packed
   size_t zeros_begin = 0;             ///< the first value not below zero
   size_t zeros_end = 0;               ///< the first value above zero
-  std::vector<double> samples;        ///< every kSampleStride-th value, or none (preimage.h)
-  std::vector<uint64_t> presence;     ///< with the samples, the values' presence bits (preimage.h)
+  std::vector<double> samples;        ///< every kSampleStride-th value, or none (sorted_values.h)
+  std::vector<uint64_t> presence;     ///< with the samples, presence bits (presence_bits.h)
   int presence_shift = 64;
 
   /// The table of a single number.
@@ -94,6 +97,36 @@ inline constexpr uint64_t kTablesAndBuildBytes = uint64_t{768} << 20;
 /// is the same whatever the thread count), so long as one thread's fit.
 int reserve_buffers(std::vector<BuildBuffers>* buffers, int wanted, uint64_t most, bool derived,
                     uint64_t held);
+
+/// The candidate steps of a split whose parts hold so many values: one
+/// under each operator for every pair.
+inline uint64_t split_candidates(uint64_t left_values, uint64_t right_values) {
+  return 4 * left_values * right_values;
+}
+
+/// Tables of one size built side by side, the largest first so that the
+/// threads finish together, as many at once as their buffers fit beside
+/// `held` bytes of tables (reserve_buffers); build(k, &buffers) makes table
+/// k, of candidates[k] candidate steps. Built apart and added by the caller
+/// after, since each reads smaller tables of the same lists.
+template <typename Build>
+std::vector<ValueTable> build_side_by_side(const std::vector<uint64_t>& candidates, bool derived,
+                                           int threads, uint64_t held,
+                                           std::vector<BuildBuffers>* buffers, Build build) {
+  size_t count = candidates.size();
+  uint64_t most = count == 0 ? 0 : *std::max_element(candidates.begin(), candidates.end());
+  int used = static_cast<int>(std::min<uint64_t>(std::max(threads, 1), count));
+  used = reserve_buffers(buffers, used, most, derived, held);
+  std::vector<size_t> by_size(count);
+  std::iota(by_size.begin(), by_size.end(), 0);
+  std::stable_sort(by_size.begin(), by_size.end(),
+                   [&](size_t a, size_t b) { return candidates[a] > candidates[b]; });
+  std::vector<ValueTable> built(count);
+  parallel_for(used, count, [&](uint64_t k, int worker) {
+    built[by_size[k]] = build(by_size[k], &(*buffers)[worker]);
+  });
+  return built;
+}
 
 /// +0 and -0 are one entry. No guard tells them apart (both are
 /// non-negative, both refused as a divisor), both equal an answer of 0, and

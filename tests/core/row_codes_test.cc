@@ -19,7 +19,7 @@ std::vector<uint64_t> codes_of(int n) {
   return codes;
 }
 
-// A window of row codes hands each side of a split a share that keeps every
+// A window of row codes hands each side of a split a part that keeps every
 // pair whose joined code falls in the window, and no side a code it cannot
 // have: checked over every pair of groupings of the two sides.
 TEST(RowCodes, SharesKeepEveryJoinedCodeInTheRange) {
@@ -48,11 +48,11 @@ TEST(RowCodes, SharesKeepEveryJoinedCodeInTheRange) {
         };
         CodeRange codes{end(), end()};
         if (codes.empty()) std::swap(codes.lo, codes.hi);
-        CodeShares shares = split_codes(codes, left, right);
+        SideCodes sides = split_codes(codes, left, right);
         for (uint64_t a : lefts) {
           for (uint64_t b : rights) {
             if (!codes.contains(join_row_codes(a, b, right))) continue;
-            EXPECT_TRUE(shares.left.contains(a) && shares.right.contains(b))
+            EXPECT_TRUE(sides.left.contains(a) && sides.right.contains(b))
                 << left << "+" << right << " numbers, codes " << codes.lo << ".." << codes.hi;
           }
         }
@@ -61,12 +61,12 @@ TEST(RowCodes, SharesKeepEveryJoinedCodeInTheRange) {
       for (uint64_t a : lefts) {
         for (uint64_t b : rights) {
           uint64_t code = join_row_codes(a, b, right);
-          CodeShares shares = split_codes({code, code}, left, right);
-          EXPECT_EQ(shares.left.lo, a);
-          EXPECT_EQ(shares.left.hi, a);
+          SideCodes sides = split_codes({code, code}, left, right);
+          EXPECT_EQ(sides.left.lo, a);
+          EXPECT_EQ(sides.left.hi, a);
           if (right > 1) {
-            EXPECT_EQ(shares.right.lo, b);
-            EXPECT_EQ(shares.right.hi, b);
+            EXPECT_EQ(sides.right.lo, b);
+            EXPECT_EQ(sides.right.hi, b);
           }
         }
       }

@@ -1,6 +1,6 @@
 // End-to-end runs at the edges of the platform: standard output that can
-// no longer be written, memory running out, and end of input typed at a
-// terminal.
+// no longer be written, and memory running out. End of input typed at a
+// terminal: terminal_test.cc.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -37,15 +37,32 @@ std::string read_all(int fd) {
   return text;
 }
 
-// The program's arguments.
-std::vector<const char*> options = kLongSearchOptions;
+// How the program is started: its arguments, and what the child sets up
+// before it starts, so that nothing of one test stays set for the next.
+struct Launch {
+  std::vector<const char*> options = kLongSearchOptions;
+  void (*setup)() = nullptr;
+  const char* threads = nullptr;  ///< PELLORAN_THREADS, where given
+  rlim_t address_space = 0;       ///< a limit, with an alarm, where given
+};
 
-// Starts the program with `options`, standard input from a file holding
-// input and standard output on out_fd (closed when out_fd is -1); setup
-// runs in the child before the program starts. Every descriptor of the test
-// is opened close-on-exec, so that the program holds no end of a pipe but
-// its own.
-pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
+// The long search never ends by itself: a limit that leaves enough
+// memory would run on, so the alarm ends it as a failure instead.
+void set_up_child(const Launch& launch) {
+  if (launch.setup) launch.setup();
+  if (launch.threads) setenv("PELLORAN_THREADS", launch.threads, 1);
+  if (launch.address_space != 0) {
+    rlimit limit{launch.address_space, launch.address_space};
+    setrlimit(RLIMIT_AS, &limit);
+    alarm(120);
+  }
+}
+
+// Starts the program as launched, standard input from a file holding
+// input and standard output on out_fd (closed when out_fd is -1). Every
+// descriptor of the test is opened close-on-exec, so that the program
+// holds no end of a pipe but its own.
+pid_t start(const std::string& input, int out_fd, int err_fd, const Launch& launch) {
   char in_path[] = "/tmp/pelloran_edges_XXXXXX";
   int in_fd = mkostemp(in_path, O_CLOEXEC);
   if (write(in_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
@@ -60,9 +77,9 @@ pid_t start(const std::string& input, int out_fd, int err_fd, void (*setup)()) {
       dup2(out_fd, 1);
     }
     dup2(err_fd, 2);
-    if (setup) setup();
+    set_up_child(launch);
     std::vector<char*> argv = {const_cast<char*>(PELLORAN_BINARY)};
-    for (const char* option : options) argv.push_back(const_cast<char*>(option));
+    for (const char* option : launch.options) argv.push_back(const_cast<char*>(option));
     argv.push_back(nullptr);
     execv(PELLORAN_BINARY, argv.data());
     _exit(127);
@@ -86,7 +103,7 @@ Ended run_with_output(int out_fd, void (*setup)() = nullptr) {
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) return {-2, 0, "", 0};
   auto began = std::chrono::steady_clock::now();
-  pid_t pid = start(kLongSearch, out_fd, err[1], setup);
+  pid_t pid = start(kLongSearch, out_fd, err[1], {.setup = setup});
   close(err[1]);
   return wait_for(pid, err[0], began);
 }
@@ -116,13 +133,13 @@ TEST(LostOutput, ClosedStandardOutput) {
 
 // The reader goes away in the middle of the search, once it has read the
 // text.
-Ended run_with_reader_leaving(void (*setup)(), const std::string& input = kLongSearch,
+Ended run_with_reader_leaving(const Launch& launch, const std::string& input = kLongSearch,
                               const std::string& text = "=100\n") {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return {-2, 0, "", 0};
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) return {-2, 0, "", 0};
-  pid_t pid = start(input, out[1], err[1], setup);
+  pid_t pid = start(input, out[1], err[1], launch);
   close(out[1]);
   close(err[1]);
   std::string seen;
@@ -139,14 +156,14 @@ Ended run_with_reader_leaving(void (*setup)(), const std::string& input = kLongS
 }
 
 TEST(LostOutput, ReaderGoneWithBrokenPipesIgnored) {
-  Ended ended = run_with_reader_leaving(ignore_sigpipe);
+  Ended ended = run_with_reader_leaving({.setup = ignore_sigpipe});
   EXPECT_EQ(ended.status, 1);
   EXPECT_EQ(ended.err, "pelloran: standard output: Broken pipe\n");
   EXPECT_LT(ended.seconds, kPromptStop);
 }
 
 TEST(LostOutput, ReaderGoneEndsTheProcessAsForAnyTool) {
-  Ended ended = run_with_reader_leaving(default_sigpipe);
+  Ended ended = run_with_reader_leaving({.setup = default_sigpipe});
   EXPECT_EQ(ended.signal, SIGPIPE);
   EXPECT_EQ(ended.err, "");
 }
@@ -158,7 +175,6 @@ const char kSilentSearch[] = "1 2 3 4 5 6 7 8 9 10 99999\n";
 // The reader goes while the search writes nothing: the run ends as soon
 // as it would at its next write, not once the search is over.
 TEST(LostOutput, ReaderGoneWhileTheSearchIsSilent) {
-  options = {"-r"};
   struct Row {
     void (*setup)();
     int status;
@@ -170,24 +186,14 @@ TEST(LostOutput, ReaderGoneWhileTheSearchIsSilent) {
       {ignore_sigpipe, 1, 0, "pelloran: standard output: Broken pipe\n"},
   };
   for (const Row& row : rows) {
-    Ended ended = run_with_reader_leaving(row.setup, kSilentSearch, "Calculation started");
+    Ended ended = run_with_reader_leaving({.options = {"-r"}, .setup = row.setup}, kSilentSearch,
+                                          "Calculation started");
     EXPECT_EQ(ended.status, row.status);
     EXPECT_EQ(ended.signal, row.signal);
     EXPECT_EQ(ended.err, row.err);
     // Noticed within a tenth of a second; the margin is for a loaded machine.
     EXPECT_LT(ended.seconds, 3.0);
   }
-  options = kLongSearchOptions;
-}
-
-rlim_t address_space = 0;
-
-// The long search never ends by itself: a limit that leaves enough
-// memory would run on, so the alarm ends it as a failure instead.
-void limit_address_space() {
-  rlimit limit{address_space, address_space};
-  setrlimit(RLIMIT_AS, &limit);
-  alarm(120);
 }
 
 struct Screen {
@@ -195,14 +201,15 @@ struct Screen {
   std::string out;
 };
 
-Screen run_within(rlim_t bytes, const std::string& input) {
-  address_space = bytes;
+// The program launched so under a limit of the address space.
+Screen run_within(rlim_t bytes, const std::string& input, Launch launch = {}) {
+  launch.address_space = bytes;
   char out_path[] = "/tmp/pelloran_memory_XXXXXX";
   int out = mkostemp(out_path, O_CLOEXEC);
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) return {{-2, 0, "", 0}, ""};
   auto began = std::chrono::steady_clock::now();
-  pid_t pid = start(input, out, err[1], limit_address_space);
+  pid_t pid = start(input, out, err[1], launch);
   close(err[1]);
   Ended ended = wait_for(pid, err[0], began);
   lseek(out, 0, SEEK_SET);
@@ -256,17 +263,14 @@ TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
   GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
 #endif
   const std::string input = "37 82 15 64 23 91 48 7 56 29 73 11 1000\n";
-  options = {};
-  setenv("PELLORAN_THREADS", "1", 1);
-  Screen whole = run_within(RLIM_INFINITY, input);
+  Screen whole = run_within(RLIM_INFINITY, input, {.options = {}, .threads = "1"});
   ASSERT_EQ(whole.ended.status, 0);
   const std::string complete = "Calculation complete ****************\n";
   std::string lines = whole.out.substr(0, whole.out.size() - complete.size() - strlen(kClosing));
   const std::string closing = std::string("Not enough memory.\n") + kClosing;
   for (const char* threads : {"1", "2", "4"}) {
     for (rlim_t kib : {100000, 125000, 150000}) {
-      setenv("PELLORAN_THREADS", threads, 1);
-      Screen run = run_within(kib << 10, input);
+      Screen run = run_within(kib << 10, input, {.options = {}, .threads = threads});
       SCOPED_TRACE(std::string(threads) + " threads, " + std::to_string(kib) + " KiB");
       EXPECT_LT(run.ended.seconds, kPromptStop);
       EXPECT_EQ(run.ended.err, "");
@@ -280,8 +284,6 @@ TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
       EXPECT_TRUE(lines.starts_with(found) && (found.empty() || found.back() == '\n'));
     }
   }
-  unsetenv("PELLORAN_THREADS");
-  options = kLongSearchOptions;
 }
 
 // Millions of answers by value, under a limit that leaves room for the
@@ -291,8 +293,7 @@ TEST(MemoryRunningOut, WindowsFitWhatALimitLeaves) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
 #endif
-  options = {};
-  Screen run = run_within(rlim_t{240} << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n");
+  Screen run = run_within(rlim_t{240} << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n", {.options = {}});
   EXPECT_EQ(run.ended.status, 0);
   EXPECT_EQ(run.ended.err, "");
   const std::string complete = std::string("Calculation complete ****************\n") + kClosing;
@@ -303,7 +304,6 @@ TEST(MemoryRunningOut, WindowsFitWhatALimitLeaves) {
     ++answers;
   }
   EXPECT_EQ(answers, 3350461u);
-  options = kLongSearchOptions;
 }
 
 }  // namespace

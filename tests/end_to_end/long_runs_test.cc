@@ -1,6 +1,6 @@
 // End-to-end runs of twelve to sixteen numbers. The expected lines of the
 // twelve-number runs were computed once by the exhaustive search and are
-// kept in tests/expected; the program now finds them by value, or starts
+// kept in tests/end_to_end/expected; the program now finds them by value, or starts
 // exhaustive and switches under a count limit.
 #include <gtest/gtest.h>
 

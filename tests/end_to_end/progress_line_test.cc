@@ -3,16 +3,15 @@
 // the program writes and when the search ends, so that the screen keeps
 // exactly the program's output; and nothing at all where the error stream
 // is not a terminal or the environment asks for none.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -36,65 +35,36 @@ struct Screen {
 // CI is cleared first, as a user's shell has it.
 Screen run_at_terminal(const std::vector<std::string>& args, const std::string& input,
                        const std::vector<std::string>& env, bool err_to_file = false) {
-  Screen screen;
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return screen;
-  std::string slave_path = ptsname(master);
-  char err_path[] = "/tmp/pelloran_progress_XXXXXX";
-  int err_fd = mkostemp(err_path, O_CLOEXEC);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int slave = open(slave_path.c_str(), O_RDWR);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(err_to_file ? err_fd : slave, 2);
+  auto set_environment = [&env] {
     unsetenv("CI");
     setenv("TERM", "xterm", 1);
     // One thread, so that the searches last long enough for the line on a
     // machine of any size.
     setenv("PELLORAN_THREADS", "1", 1);
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> argv = {const_cast<char*>(PELLORAN_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(PELLORAN_BINARY, argv.data());
-    _exit(127);
-  }
+  };
+  PseudoTerminal terminal(args, set_environment, err_to_file);
   bool typed = false;
   bool answered = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) {
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // the program has ended and closed the terminal
-      screen.bytes.append(buffer, n);
-    }
+  while (terminal.started() && std::chrono::steady_clock::now() < deadline) {
+    // False once the program has ended and closed the terminal.
+    if (!terminal.read_for(std::chrono::milliseconds(100))) break;
     // The numbers are typed once the prompt is on the screen, as a user
     // types them: the terminal's echo of them then comes after it, where
     // typed ahead it could come before the program's first words.
-    if (!typed && screen.bytes.find(kPrompt) != std::string::npos) {
-      typed = write(master, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    if (!typed && terminal.screen().find(kPrompt) != std::string::npos) {
+      typed = terminal.type(input);
       if (!typed) break;
     }
-    if (!answered && screen.bytes.find("Please press [enter] key.") != std::string::npos) {
-      answered = write(master, "\n", 1) == 1;
+    if (!answered && terminal.screen().find("Please press [enter] key.") != std::string::npos) {
+      answered = terminal.type("\n");
     }
   }
-  int status = 0;
-  if (waitpid(pid, &status, WNOHANG) != pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  screen.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  close(master);
-  char buffer[4096];
-  lseek(err_fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(err_fd, buffer, sizeof buffer)) > 0;) screen.err.append(buffer, n);
-  close(err_fd);
-  unlink(err_path);
+  Screen screen;
+  screen.status = terminal.stop();
+  screen.bytes = terminal.screen();
+  screen.err = terminal.err();
   return screen;
 }
 

@@ -56,7 +56,7 @@ TEST(WrittenAlike, FindsTheFirstGroupingThatWritesTheSameText) {
         }
         // Where no divisor is a product or quotient, the first leans left
         // and its value is the text read leaning left.
-        if (!divides_a_chain(lean_plan(trees[g]), ope_index)) {
+        if (!has_chain_division(lean_plan(trees[g]), ope_index)) {
           ASSERT_EQ(leaning, first == g) << text;
           DoubleResult read = leaning_value(trees[g], ope_index, values);
           ASSERT_EQ(read.ok, value.ok) << text;
@@ -104,7 +104,7 @@ TEST(WrittenAlike, ExactIntegerStepsGiveTheFirstItsValue) {
       LeanPlan plan = lean_plan(tree);
       for (uint64_t ope_index = 0; ope_index < operator_rows(n); ++ope_index) {
         double value = 0;
-        if (leans_left(plan, ope_index) || divides_a_chain(plan, ope_index)) continue;
+        if (leans_left(plan, ope_index) || has_chain_division(plan, ope_index)) continue;
         if (!every_step_exact(tree, tree.root, ope_index, values, &value)) continue;
         Tree alike;
         DoubleResult first = first_written_alike(tree, ope_index, values, &alike);

@@ -30,9 +30,9 @@ struct LineSpec {
   uint64_t key = 0;
 };
 
-AnswerBatch batch_of(uint64_t arrangement, const std::vector<LineSpec>& lines) {
+AnswerBatch batch_of(uint64_t serial, const std::vector<LineSpec>& lines) {
   AnswerBatch batch;
-  batch.arrangement = arrangement;
+  batch.serial = serial;
   for (const LineSpec& line : lines) {
     batch.text += line.text + "\n";
     batch.lines.push_back({batch.text.size(), line.recorded, FormulaKey{line.key, 0}});

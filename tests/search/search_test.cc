@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, Differential, testing::Range(0, 60));
 TEST_P(Differential, SameLinesWithTablesInPieces) {
   std::mt19937_64 random(GetParam() + 1000);
   int n = 3 + GetParam() % 5;  // 3 to 7 numbers
-  SubtreeLimits tiny{uint64_t{4} << (2 * (GetParam() % 3)), 4, 1024,
-                   uint64_t{16} << (GetParam() % 4)};
+  SearchChoice tiny;
+  tiny.subtree_tables = {uint64_t{4} << (2 * (GetParam() % 3)), 4, 1024,
+                         uint64_t{16} << (GetParam() % 4)};
   Case c = generate(random, n, false);
   EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, tiny),
             reference_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count))
@@ -159,7 +160,8 @@ TEST_P(Differential, SameLinesWithTablesInPieces) {
 // Beyond what the plain search can check, the two ways of producing tables
 // still agree line for line.
 TEST(Search, PiecesAgreeWithWholeTablesOnMoreNumbers) {
-  SubtreeLimits tiny{64, 4, 4096, 256};
+  SearchChoice tiny;
+  tiny.subtree_tables = {64, 4, 4096, 256};
   Numbers nine = {3, 1, 4, 1, 5, 9, 2, 6, 5};
   EXPECT_EQ(fast_run_lines(nine, 100, false, false, 400, tiny),
             fast_run_lines(nine, 100, false, false, 400));

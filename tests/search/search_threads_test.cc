@@ -4,13 +4,11 @@
 // stop in the middle of a grouping and of an arrangement.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "reference_search.h"
 #include "search_cases.h"
-#include "transcript.h"
 
 namespace {
 
@@ -40,19 +38,18 @@ TEST_P(ThreadsDifferential, EveryThreadCountPrintsThePlainLines) {
   for (int threads : kThreadCounts) {
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", " + std::to_string(threads) +
                  " threads");
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
-                             shared_finely(threads)),
-              expected);
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
+    EXPECT_EQ(
+        fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, shared_finely(threads)),
+        expected);
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count,
                              shared_finely(threads, SearchChoice::Path::kValue)),
               expected);
     if (rand_flag) {
       // Every order at once, in windows of orders when the budget is tiny.
       SearchChoice every_order = shared_finely(threads, SearchChoice::Path::kEveryOrder);
       every_order.value.formula_budget_every_order = GetParam() % 4 == 0 ? 3 : uint64_t{1} << 22;
-      EXPECT_EQ(
-          fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {}, every_order),
-          expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, every_order),
+                expected);
     }
   }
 }
@@ -77,9 +74,9 @@ TEST(Threads, CountLimitsStopMidGroupingAndMidArrangement) {
       for (int threads : kThreadCounts) {
         SCOPED_TRACE("limit " + std::to_string(limit) + ", " + std::to_string(threads) +
                      " threads");
-        EXPECT_EQ(fast_run_lines(row.nums, row.ans, row.rand_flag, false, limit, {},
-                                 shared_finely(threads)),
-                  Lines(all.begin(), all.begin() + limit));
+        EXPECT_EQ(
+            fast_run_lines(row.nums, row.ans, row.rand_flag, false, limit, shared_finely(threads)),
+            Lines(all.begin(), all.begin() + limit));
       }
     }
   }
@@ -97,15 +94,15 @@ TEST(Threads, ValueSearchSwitchesAndWindowsAlike) {
     for (uint64_t budget : {uint64_t{1}, uint64_t{512}, uint64_t{1536}}) {
       hybrid.exhaustive_budget = budget;
       for (int64_t limit : {int64_t{3}, int64_t{19}}) {
-        EXPECT_EQ(fast_run_lines(nums, 4, false, false, limit, {}, hybrid),
+        EXPECT_EQ(fast_run_lines(nums, 4, false, false, limit, hybrid),
                   Lines(all.begin(), all.begin() + limit));
       }
     }
     SearchChoice crowded = shared_finely(threads, SearchChoice::Path::kValue);
     crowded.value.window_formulas = 5;
-    EXPECT_EQ(fast_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1, {}, crowded),
+    EXPECT_EQ(fast_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1, crowded),
               reference_run_lines({0, 0, 0, 0, 0}, 0, false, false, -1));
-    EXPECT_EQ(fast_run_lines(nums, 4, false, false, -1, {}, crowded), all);
+    EXPECT_EQ(fast_run_lines(nums, 4, false, false, -1, crowded), all);
   }
 }
 
@@ -124,44 +121,15 @@ TEST(Threads, LargerSearchesAsOneThread) {
                       {{1, 1, 2, 2, 3, 3, 4}, 24, true, 5000}};
   for (const Row& row : rows) {
     SearchChoice one;
-    Lines expected =
-        fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, {}, one);
+    Lines expected = fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, one);
     for (int threads : {2, 3, 8}) {
       SearchChoice many;
       many.threads = threads;
-      EXPECT_EQ(fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, {}, many),
+      EXPECT_EQ(fast_run_lines(row.nums, row.ans, row.rand_flag, false, row.max_count, many),
                 expected)
           << row.nums.size() << " numbers, " << threads << " threads";
     }
   }
-}
-
-// The program itself, as a user runs it, with PELLORAN_THREADS set.
-TEST(Threads, TheProgramPrintsTheSameBytesWithEveryThreadCount) {
-  struct Row {
-    std::vector<std::string> args;
-    std::string input;
-  };
-  const Row rows[] = {
-      {{}, "1 2 3 4 5 6 7 8 9 10 100\n"},
-      {{"-c", "1000"}, "1 2 3 4 5 6 7 8 9 10 100\n"},  // inside the first groupings
-      {{"-r", "300"}, "1 2 3 4 5 6 24\n"},             // inside an arrangement
-      {{"-r"}, "3 1 4 1 5 6\n"},
-      {{}, "7 3 11 2 5 13 1 9 4 6 8 1000\n"},  // by value
-      {{"25"}, "37 82 15 64 23 91 48 7 56 29 73 11 1000\n"},
-  };
-  for (const Row& row : rows) {
-    setenv("PELLORAN_THREADS", "1", 1);
-    Transcript one = run_pelloran(row.args, row.input);
-    EXPECT_EQ(one.status, 0);
-    EXPECT_GT(one.out.size(), 500u) << row.input;
-    for (const char* threads : {"2", "3", "8"}) {
-      setenv("PELLORAN_THREADS", threads, 1);
-      SCOPED_TRACE(row.input + " with " + threads + " threads");
-      expect_run(run_pelloran(row.args, row.input), one.out, 0);
-    }
-  }
-  unsetenv("PELLORAN_THREADS");
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include "reference_search.h"
 
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
-                     int64_t max_count, SubtreeLimits limits, SearchChoice choice) {
+                     int64_t max_count, const SearchChoice& choice) {
   Lines lines;
-  choice.subtree_tables = limits;
   search({nums, rand_flag, ans, com_flag, max_count, choice}, [&lines](std::string_view text) {
     for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
       lines.emplace_back(text.substr(0, end));
@@ -70,7 +69,7 @@ std::vector<int> table_sizes(int n) {
 }
 
 void expect_same_as_plain(const Case& c, SearchChoice choice) {
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {}, choice),
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, choice),
             reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count))
       << c.nums.size() << " numbers, answer " << c.ans;
 }

@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 
 /// The answer lines of a whole run of the program's search.
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
-                     int64_t max_count, SubtreeLimits limits = {}, SearchChoice choice = {});
+                     int64_t max_count, const SearchChoice& choice = {});
 
 struct Case {
   Numbers nums;

@@ -23,7 +23,7 @@ struct Number {
 OrderedJob<int, Number> counting_job(int threads, int tasks, int chunks) {
   OrderedJob<int, Number> job;
   job.threads = threads;
-  job.window = 4;
+  job.tasks_ahead = 4;
   auto next = std::make_shared<int>(0);
   job.next_task = [next, tasks]() -> std::optional<int> {
     if (*next == tasks) return std::nullopt;
@@ -68,9 +68,9 @@ TEST(OrderedJob, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
     job.consume = [&consumed](Number&) { return ++consumed < 25; };
     run_in_order(job);
     EXPECT_EQ(consumed, 25);
-    // Chunk 25 belongs to task 12; at most a window of tasks beyond the
+    // Chunk 25 belongs to task 12; at most tasks_ahead tasks beyond the
     // one being consumed were taken.
-    EXPECT_LE(taken.load(), 13 + static_cast<int>(job.window)) << threads << " threads";
+    EXPECT_LE(taken.load(), 13 + static_cast<int>(job.tasks_ahead)) << threads << " threads";
   }
 }
 
@@ -99,7 +99,7 @@ TEST(OrderedJob, ThrowsInTurnAfterTheChunksBefore) {
 // hands on one chunk past the budget at most, then waits; the task being
 // consumed runs up to three chunks ahead; and the count here includes, for
 // each worker, a chunk about to be handed on. Without the budget, the
-// workers would run up to their whole window ahead: 4 tasks of 20 chunks.
+// workers would run up to their whole tasks_ahead: 4 tasks of 20 chunks.
 TEST(OrderedJob, HeldChunksStayWithinTheBudget) {
   const int kThreads = 4;
   OrderedJob<int, Number> job = counting_job(kThreads, 100, 20);

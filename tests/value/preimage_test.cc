@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "value/preimage_among.h"
+#include "value/reaching_entries.h"
 #include "value/value_table.h"
 
 namespace {

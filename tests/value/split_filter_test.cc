@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/plain_step.h"
-#include "value/multiset_parts.h"
-#include "value/multiset_tables.h"
+#include "every_order/multiset_parts.h"
+#include "every_order/multiset_tables.h"
 #include "value/query.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/bit_layouts.h"
-#include "value/multiset_growth.h"
+#include "every_order/multiset_growth.h"
 #include "value/span_growth.h"
 
 namespace {
@@ -114,7 +114,7 @@ TEST(TableGrowth, SubMultisetsStayWithinTheBoundsAndTheBudgets) {
     for (const LimitsCase& c : kLimits) {
       SCOPED_TRACE(std::to_string(n) + " numbers, " + c.name);
       MultisetTables tables(numbers);
-      ASSERT_TRUE(grow_every_order_tables(&tables, c.limits, 2));
+      ASSERT_TRUE(grow_multiset_tables(&tables, c.limits, 2));
       int longest = tables.longest();
       EXPECT_GE(longest, least_longest(n));
       EXPECT_LE(longest, most_longest(n));
@@ -123,7 +123,7 @@ TEST(TableGrowth, SubMultisetsStayWithinTheBoundsAndTheBudgets) {
       }
       for (int count = 2; count <= longest; ++count) {
         uint64_t candidates = tables.candidates(count);
-        EXPECT_LE(candidates, c.limits.every_order_value_budget);
+        EXPECT_LE(candidates, c.limits.multiset_value_budget);
         EXPECT_LE(tables.most_candidates(count), kMostMultisetTableValues);
         bool derived = candidates <= c.limits.derivation_budget;
         for (uint32_t id = 1; id < numbers.ids(); ++id) {
@@ -140,8 +140,8 @@ TEST(TableGrowth, SubMultisetsStayWithinTheBoundsAndTheBudgets) {
 // built less than half, and a size past the budget is never built.
 TEST(TableGrowth, SubMultisetsRefuseWhenHalfTheNumbersPassTheBudgets) {
   const LimitsCase tight[] = {
-      {"no candidate steps", with([](ValueTableLimits* l) { l->every_order_value_budget = 0; })},
-      {"no bytes", with([](ValueTableLimits* l) { l->every_order_value_bytes = 0; })},
+      {"no candidate steps", with([](ValueTableLimits* l) { l->multiset_value_budget = 0; })},
+      {"no bytes", with([](ValueTableLimits* l) { l->multiset_value_bytes = 0; })},
   };
   for (const std::vector<int64_t>& nums : kNumbers) {
     NumberMultiset numbers(nums);
@@ -149,7 +149,7 @@ TEST(TableGrowth, SubMultisetsRefuseWhenHalfTheNumbersPassTheBudgets) {
     for (const LimitsCase& c : tight) {
       SCOPED_TRACE(std::to_string(n) + " numbers, " + c.name);
       MultisetTables tables(numbers);
-      bool grown = grow_every_order_tables(&tables, c.limits, 1);
+      bool grown = grow_multiset_tables(&tables, c.limits, 1);
       // Two numbers need no table beyond the numbers themselves.
       EXPECT_EQ(grown, least_longest(n) == 1);
       EXPECT_EQ(tables.longest(), 1);

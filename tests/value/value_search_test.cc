@@ -27,7 +27,7 @@ void expect_every_length_as_plain(const Case& c) {
   for (int longest : table_sizes(static_cast<int>(c.nums.size()))) {
     for (bool derived : {true, false}) {
       SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count, {},
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count,
                                by_value(longest, derived)),
                 expected);
     }
@@ -117,11 +117,11 @@ TEST(ValueSearch, WindowsAsThePlainSearch) {
       SearchChoice choice = by_value(0);
       choice.value.window_formulas = window;
       SCOPED_TRACE("window of " + std::to_string(window));
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, -1, {}, choice), all);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, -1, choice), all);
       for (size_t limit = 1; limit <= std::min<size_t>(all.size(), 12); ++limit) {
-        EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, static_cast<int64_t>(limit), {},
-                                 choice),
-                  Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
+        EXPECT_EQ(
+            fast_run_lines(c.nums, c.ans, false, c.com_flag, static_cast<int64_t>(limit), choice),
+            Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(limit)));
       }
     }
   }
@@ -141,7 +141,7 @@ TEST_P(ValueWindows, SameLinesAsThePlainSearch) {
     SearchChoice choice = by_value(longest);
     choice.value.window_formulas = 1 + GetParam() % 9;
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " + std::to_string(longest));
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, choice), expected);
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, choice), expected);
   }
 }
 
@@ -169,27 +169,27 @@ TEST_P(ValueAgainstExhaustive, SameLines) {
   std::mt19937_64 random(GetParam() + 9000);
   int n = 8 + GetParam() % 3;  // 8 to 10 numbers
   Case c = generate(random, n, false);
-  Lines expected = fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, exhaustive());
+  Lines expected = fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, exhaustive());
   for (int longest : {(n + 1) / 2, n - 2}) {
     SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", tables of " + std::to_string(longest));
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, by_value(longest)),
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, by_value(longest)),
               expected);
   }
   // In windows of a few hundred formulas.
   SearchChoice windows = by_value((n + 1) / 2);
   windows.value.window_formulas = 200;
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {}, windows), expected);
-  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, {},
-                           by_value((n + 1) / 2, false)),
-            expected);
+  EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, windows), expected);
+  EXPECT_EQ(
+      fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count, by_value((n + 1) / 2, false)),
+      expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueAgainstExhaustive, testing::Range(0, 9));
 
 TEST(ValueSearch, ElevenNumbersAgainstExhaustive) {
   Numbers nums = {7, 3, 11, 2, 5, 13, 1, 9, 4, 6, 8};
-  EXPECT_EQ(fast_run_lines(nums, -77777, false, false, -1, {}, by_value(0)),
-            fast_run_lines(nums, -77777, false, false, -1, {}, exhaustive()));
+  EXPECT_EQ(fast_run_lines(nums, -77777, false, false, -1, by_value(0)),
+            fast_run_lines(nums, -77777, false, false, -1, exhaustive()));
 }
 
 // By cost, a count-limited run starts exhaustive and hands the groupings
@@ -208,10 +208,10 @@ TEST(ValueSearch, SwitchFromExhaustiveKeepsLinesAndCount) {
     hybrid.exhaustive_budget = budget;
     for (int64_t limit : {int64_t{1}, int64_t{2}, int64_t{5}, int64_t{11}, int64_t{19}}) {
       SCOPED_TRACE("budget " + std::to_string(budget) + ", limit " + std::to_string(limit));
-      EXPECT_EQ(fast_run_lines(nums, ans, false, false, limit, {}, hybrid),
+      EXPECT_EQ(fast_run_lines(nums, ans, false, false, limit, hybrid),
                 Lines(all.begin(), all.begin() + limit));
     }
-    EXPECT_EQ(fast_run_lines(nums, ans, false, false, 1000, {}, hybrid), all);
+    EXPECT_EQ(fast_run_lines(nums, ans, false, false, 1000, hybrid), all);
   }
 }
 
@@ -222,11 +222,11 @@ TEST(ValueSearch, SwitchFromExhaustiveKeepsLinesAndCount) {
 TEST(ValueSearch, EveryOrderByValueAsTheExhaustiveSearch) {
   const Numbers nums = {1, 1, 1, 1, 1, 1, 2, 3};  // 56 orders
   const int64_t ans = 40;
-  Lines all = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive());
+  Lines all = fast_run_lines(nums, ans, true, false, -1, exhaustive());
   ASSERT_EQ(all.size(), 380u);
   SearchChoice per_order;
   per_order.value_from_count = 8;
-  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, per_order), all);
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, per_order), all);
   struct Budgets {
     uint64_t exhaustive;
     uint64_t window;
@@ -241,9 +241,9 @@ TEST(ValueSearch, EveryOrderByValueAsTheExhaustiveSearch) {
       SCOPED_TRACE("budgets " + std::to_string(budgets.exhaustive) + " and " +
                    std::to_string(budgets.window) + ", limit " + std::to_string(limit));
       Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
-      EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, per_order), expected);
+      EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, per_order), expected);
     }
-    EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, per_order), all);
+    EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, per_order), all);
   }
 }
 
@@ -269,15 +269,14 @@ TEST(ValueSearch, ElevenNumbersInEveryOrderAgainstExhaustive) {
   for (size_t k = 0; k < orders.size(); ++k) {
     bool sampled = k == 0 || k == orders.size() - 1;
     Lines lines =
-        fast_run_lines(orders[k], ans, false, false, -1, {}, sampled ? exhaustive_choice : by_cost);
+        fast_run_lines(orders[k], ans, false, false, -1, sampled ? exhaustive_choice : by_cost);
     if (sampled) {
       EXPECT_FALSE(lines.empty()) << "order " << k;
-      EXPECT_EQ(fast_run_lines(orders[k], ans, false, false, -1, {}, by_cost), lines)
-          << "order " << k;
+      EXPECT_EQ(fast_run_lines(orders[k], ans, false, false, -1, by_cost), lines) << "order " << k;
     }
     expected.insert(expected.end(), lines.begin(), lines.end());
   }
-  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), expected);
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, by_cost), expected);
 }
 
 // Answers so rich that the first small window finds more formulas than it
@@ -289,8 +288,8 @@ TEST(ValueSearch, RichAnswersInWindowsAsTheExhaustiveSearch) {
   windows.value.window_formulas = uint64_t{1} << 17;
   for (int64_t limit : {int64_t{20000}, int64_t{400000}}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
-    EXPECT_EQ(fast_run_lines(nums, 0, false, false, limit, {}, windows),
-              fast_run_lines(nums, 0, false, false, limit, {}, exhaustive()));
+    EXPECT_EQ(fast_run_lines(nums, 0, false, false, limit, windows),
+              fast_run_lines(nums, 0, false, false, limit, exhaustive()));
   }
 }
 

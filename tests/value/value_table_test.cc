@@ -137,7 +137,7 @@ TEST(ValueTable, BuiltTablesHoldEachStepUnderItsValueAndOneZero) {
     left.push_back(k);
     if (k != 0) right.push_back(k);
   }
-  ASSERT_GE(4 * left.size() * right.size(), kRadixFrom);
+  ASSERT_GE(split_candidates(left.size(), right.size()), kRadixFrom);
   const uint32_t kLeftPart = 3;
   // The steps written out: small integers, so only a zero divisor is
   // refused.

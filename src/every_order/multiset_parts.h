@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/bit_layouts.h"
-#include "value/multiset_tables.h"
+#include "every_order/multiset_tables.h"
 #include "value/order_prefix.h"
 #include "value/part_formula.h"
 #include "value/part_window.h"

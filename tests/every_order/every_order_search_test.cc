@@ -1,4 +1,4 @@
-#include "value/every_order_search.h"
+#include "every_order/every_order_search.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
+#include "every_order/multiset_growth.h"
 #include "reference_search.h"
 #include "search_cases.h"
-#include "value/multiset_growth.h"
 #include "value/value_search.h"
 
 namespace {
@@ -22,7 +22,7 @@ void expect_every_size_as_plain(const Case& c) {
   for (int longest : table_sizes(static_cast<int>(c.nums.size()))) {
     for (bool derived : {true, false}) {
       SCOPED_TRACE("tables of " + std::to_string(longest) + (derived ? "" : ", values alone"));
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {},
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count,
                                every_order(longest, derived)),
                 expected);
     }
@@ -76,14 +76,14 @@ TEST(EveryOrderSearch, SevenAndEightNumbersAsTheExhaustiveSearch) {
   generated.max_count = 1000;
   cases.push_back(generated);
   for (const Case& c : cases) {
-    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, exhaustive);
+    Lines expected = fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, exhaustive);
     int least = (static_cast<int>(c.nums.size()) + 1) / 2;
     for (int longest : {least, least + 1}) {
       SCOPED_TRACE(testing::Message()
                    << c.nums.size() << " numbers, answer " << c.ans << ", tables of " << longest);
       SearchChoice choice = every_order(longest);
       choice.threads = 2;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, choice), expected);
     }
   }
 }
@@ -104,7 +104,7 @@ TEST(EveryOrderSearch, WindowsOfOrdersWhenTheFormulasAreMany) {
                    << c.nums.size() << " numbers, answer " << c.ans << ", budget " << budget);
       SearchChoice choice = every_order(0);
       choice.value.formula_budget_every_order = budget;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, {}, choice), expected);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, c.com_flag, c.max_count, choice), expected);
     }
   }
 }
@@ -119,11 +119,11 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
   const int64_t ans = 30;
   SearchChoice exhaustive;
   exhaustive.path = SearchChoice::Path::kExhaustive;
-  Lines all = fast_run_lines(nums, ans, true, false, -1, {}, exhaustive);
+  Lines all = fast_run_lines(nums, ans, true, false, -1, exhaustive);
   ASSERT_GT(all.size(), 100u);
   SearchChoice by_cost;
   by_cost.every_order_from_roots = 0;
-  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, {}, by_cost), all);
+  EXPECT_EQ(fast_run_lines(nums, ans, true, false, -1, by_cost), all);
   // Seven numbers have 4,096 operator rows a grouping and 132 groupings.
   const uint64_t kOrder = uint64_t{4096} * 132;
   for (uint64_t exhaustive_budget :
@@ -139,7 +139,7 @@ TEST(EveryOrderSearch, CountLimitsAndBudgetsAsTheExhaustiveSearch) {
           SCOPED_TRACE(testing::Message() << "budgets " << exhaustive_budget << " and " << formulas
                                           << ", limit " << limit);
           Lines expected(all.begin(), all.begin() + std::min<int64_t>(limit, all.size()));
-          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, {}, by_cost), expected);
+          EXPECT_EQ(fast_run_lines(nums, ans, true, false, limit, by_cost), expected);
         }
       }
     }
@@ -164,14 +164,14 @@ TEST(EveryOrderSearch, WindowsPastTheirShareGiveWayAsTheExhaustiveSearch) {
   for (const GiveWayCase& c : cases) {
     SearchChoice exhaustive;
     exhaustive.path = SearchChoice::Path::kExhaustive;
-    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, {}, exhaustive);
+    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, exhaustive);
     ASSERT_GT(all.size(), 50u);
     SearchChoice by_cost;
     by_cost.every_order_from_roots = 0;
     for (uint64_t formulas : {1, 10, 30, 60, 100, 150, 200, 300, 500, 1000}) {
       SCOPED_TRACE(testing::Message() << "answer " << c.ans << ", budget " << formulas);
       by_cost.value.formula_budget_every_order = formulas;
-      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, -1, {}, by_cost), all);
+      EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, -1, by_cost), all);
     }
   }
 }
@@ -188,7 +188,7 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
   MultisetTables tables(numbers);
   ValueTableLimits limits;
   limits.longest = 5;
-  ASSERT_TRUE(grow_every_order_tables(&tables, limits, 2));
+  ASSERT_TRUE(grow_multiset_tables(&tables, limits, 2));
   Numbers sorted = nums;
   std::sort(sorted.begin(), sorted.end());
   OrderPrefix prefix;
@@ -196,9 +196,9 @@ TEST(EveryOrderSearch, TenDistinctNumbersOrderByOrderAsEachOrderAlone) {
     auto rank = std::find(sorted.begin(), sorted.end(), number) - sorted.begin();
     prefix = prefix.then(static_cast<int>(rank));
   }
-  OrderWindow window{prefix, window_end(numbers, prefix, false)};
+  OrderWindow window{prefix, first_order_with(numbers, prefix)};
   std::optional<std::vector<OrderedFormula>> every =
-      find_every_order(tables, answer, window, true, UINT64_MAX, 2);
+      find_in_window(tables, answer, window, true, UINT64_MAX, 2);
   ASSERT_TRUE(every.has_value());
   Numbers rest = {23, 37, 48, 82};
   int with_formulas = 0;

@@ -1,6 +1,5 @@
-// The numbers of an -r run as a multiset, and the distinct values of its
-// sub-multisets over every order and grouping of each, for the search of
-// every order at once.
+// The numbers of an -r run as a multiset: its sub-multisets as ids, their
+// splits, and the orders of the numbers as keys.
 //
 // A sub-multiset is an id in mixed radix: digit i, of weight
 // (count_0 + 1) ... (count_{i-1} + 1), says how many copies of the i-th
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "core/bit_layouts.h"
-#include "value/value_table.h"
 
 class NumberMultiset {
  public:
@@ -25,6 +23,8 @@ class NumberMultiset {
   int distinct() const { return static_cast<int>(distinct_.size()); }
   /// The sub-multiset of one number of the given rank.
   uint32_t id_of_rank(int rank) const { return weights_[rank]; }
+  /// Copies of each distinct value among all the numbers, ascending.
+  std::vector<int> copies_of_each() const;
   /// Copies of the value of the given rank in id.
   int copies(uint32_t id, int rank) const { return (id / weights_[rank]) % radix_[rank]; }
   /// Whether small is a sub-multiset of large.
@@ -87,36 +87,4 @@ class NumberMultiset {
   /// (kDigitFieldBits, bit_layouts.h).
   std::vector<uint32_t> fields_;
   uint32_t guards_ = 0;
-};
-
-class MultisetTables {
- public:
-  explicit MultisetTables(const NumberMultiset& numbers);
-
-  const NumberMultiset& numbers() const { return numbers_; }
-  int longest() const { return longest_; }
-  const ValueTable& table(uint32_t id) const { return tables_[id]; }
-
-  /// Guarded steps that building the tables of count numbers would try,
-  /// and the most that one of them would.
-  uint64_t candidates(int count) const;
-  uint64_t most_candidates(int count) const;
-  /// Values held by the tables of count numbers.
-  uint64_t values(int count) const;
-  /// The bytes the tables hold.
-  size_t bytes() const;
-
-  /// Builds the tables of one more number than the largest so far, with
-  /// their derivations or their values alone, on up to threads threads.
-  void grow(bool derived, int threads = 1);
-
- private:
-  uint64_t table_candidates(uint32_t id) const;
-  ValueTable build(uint32_t id, bool derived, BuildBuffers* buffers) const;
-
-  const NumberMultiset& numbers_;
-  std::vector<uint32_t> by_count_;  ///< ids, fewest numbers first
-  int longest_ = 1;
-  std::vector<ValueTable> tables_;     ///< by id; empty above longest_
-  std::vector<BuildBuffers> buffers_;  ///< one a thread
 };

@@ -1,4 +1,4 @@
-#include "value/order_window.h"
+#include "every_order/order_window.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,21 +14,15 @@ uint32_t id_of_prefix(const NumberMultiset& numbers, OrderPrefix prefix) {
   return id;
 }
 
-std::vector<int> copies_of_each(const NumberMultiset& numbers) {
-  std::vector<int> copies(numbers.distinct());
-  for (int r = 0; r < numbers.distinct(); ++r) copies[r] = numbers.copies(numbers.whole(), r);
-  return copies;
-}
-
 // The distinct orders of all the numbers.
 double every_order_count(const NumberMultiset& numbers) {
-  return distinct_orders(copies_of_each(numbers));
+  return distinct_orders(numbers.copies_of_each());
 }
 
 // The orders of the numbers that come before the order with the key: at
 // each place, those with a smaller rank there.
 double orders_before(const NumberMultiset& numbers, uint64_t key) {
-  std::vector<int> copies = copies_of_each(numbers);
+  std::vector<int> copies = numbers.copies_of_each();
   OrderPrefix order{key, numbers.size()};
   double before = 0;
   for (int i = 0; i < numbers.size(); ++i) {
@@ -44,13 +38,24 @@ double orders_before(const NumberMultiset& numbers, uint64_t key) {
   return before;
 }
 
+// The prefix, then the rest of the numbers ascending, or descending.
+uint64_t order_with(const NumberMultiset& numbers, OrderPrefix prefix, bool descending) {
+  OrderPrefix order = prefix;
+  uint32_t rest = numbers.whole() - id_of_prefix(numbers, prefix);
+  for (int r = 0; r < numbers.distinct(); ++r) {
+    int rank = descending ? numbers.distinct() - 1 - r : r;
+    for (int copy = 0; copy < numbers.copies(rest, rank); ++copy) order = order.then(rank);
+  }
+  return order.key;
+}
+
 }  // namespace
 
 std::vector<OrderWindow> first_windows(const NumberMultiset& numbers, uint64_t from, int depth) {
   if (depth <= 0) return {{{}, from}};
   OrderPrefix prefix = OrderPrefix{from, numbers.size()}.head(depth);
   std::vector<OrderWindow> windows = {{prefix, from}};
-  std::vector<int64_t> after = numbers.arrangement_of(window_end(numbers, prefix, true));
+  std::vector<int64_t> after = numbers.arrangement_of(last_order_with(numbers, prefix));
   if (std::next_permutation(after.begin(), after.end())) {
     windows.push_back({{}, numbers.order_key(after)});
   }
@@ -62,23 +67,21 @@ double share_of_orders_through(const NumberMultiset& numbers, uint64_t key) {
 }
 
 double share_of_window(const NumberMultiset& numbers, const OrderWindow& window) {
-  double last = orders_before(numbers, window_end(numbers, window.prefix, true));
+  double last = orders_before(numbers, last_order_with(numbers, window.prefix));
   return (last + 1 - orders_before(numbers, first_order(numbers, window))) /
          every_order_count(numbers);
 }
 
-uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last) {
-  OrderPrefix order = prefix;
-  uint32_t rest = numbers.whole() - id_of_prefix(numbers, prefix);
-  for (int r = 0; r < numbers.distinct(); ++r) {
-    int rank = last ? numbers.distinct() - 1 - r : r;
-    for (int copy = 0; copy < numbers.copies(rest, rank); ++copy) order = order.then(rank);
-  }
-  return order.key;
+uint64_t first_order_with(const NumberMultiset& numbers, OrderPrefix prefix) {
+  return order_with(numbers, prefix, false);
+}
+
+uint64_t last_order_with(const NumberMultiset& numbers, OrderPrefix prefix) {
+  return order_with(numbers, prefix, true);
 }
 
 uint64_t first_order(const NumberMultiset& numbers, const OrderWindow& window) {
-  return std::max(window.from, window_end(numbers, window.prefix, false));
+  return std::max(window.from, first_order_with(numbers, window.prefix));
 }
 
 std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const OrderWindow& window) {
@@ -87,7 +90,7 @@ std::vector<OrderWindow> split_window(const NumberMultiset& numbers, const Order
   for (int rank = 0; rank < numbers.distinct(); ++rank) {
     if (numbers.copies(rest, rank) == 0) continue;
     OrderWindow next{window.prefix.then(rank), window.from};
-    if (window_end(numbers, next.prefix, true) >= window.from) windows.push_back(next);
+    if (last_order_with(numbers, next.prefix) >= window.from) windows.push_back(next);
   }
   return windows;
 }

@@ -1,9 +1,9 @@
-#include "value/multiset_growth.h"
+#include "every_order/multiset_growth.h"
 
 #include <algorithm>
 
 #include "core/bit_layouts.h"
-#include "value/multiset_parts.h"
+#include "every_order/multiset_parts.h"
 #include "value/table_growth.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // distinct one size smaller.
 bool fits(const MultisetTables& tables, int count, const ValueTableLimits& limits) {
   uint64_t candidates = tables.candidates(count);
-  if (candidates > limits.every_order_value_budget ||
+  if (candidates > limits.multiset_value_budget ||
       tables.most_candidates(count) > kMostMultisetTableValues) {
     return false;
   }
@@ -23,12 +23,12 @@ bool fits(const MultisetTables& tables, int count, const ValueTableLimits& limit
                      static_cast<double>(std::max<uint64_t>(1, tables.candidates(count - 1)));
   }
   return distinct_share * static_cast<double>(candidates) * sizeof(double) <=
-         static_cast<double>(limits.every_order_value_bytes);
+         static_cast<double>(limits.multiset_value_bytes);
 }
 
 }  // namespace
 
-bool grow_every_order_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads) {
+bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads) {
   MultisetParts parts{*tables};
   uint32_t whole = tables->numbers().whole();
   return grow_tables(

@@ -3,10 +3,9 @@
 // of candidate steps and of bytes for the values kept.
 #pragma once
 
-#include "value/multiset_tables.h"
+#include "every_order/multiset_tables.h"
 #include "value/value_limits.h"
 
 /// Grows the tables to at least half the numbers, and further while that
 /// pays, within the limits; false when even half the numbers pass them.
-bool grow_every_order_tables(MultisetTables* tables, const ValueTableLimits& limits,
-                             int threads = 1);
+bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads = 1);

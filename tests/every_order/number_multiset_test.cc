@@ -1,4 +1,4 @@
-#include "value/multiset_tables.h"
+#include "every_order/number_multiset.h"
 
 #include <gtest/gtest.h>
 

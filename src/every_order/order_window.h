@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "value/multiset_tables.h"
+#include "every_order/multiset_tables.h"
 #include "value/order_prefix.h"
 
 /// The orders a query covers: those that begin with the prefix (ranks of
@@ -35,10 +35,11 @@ double share_of_orders_through(const NumberMultiset& numbers, uint64_t key);
 /// The share of every order of the numbers that the window covers.
 double share_of_window(const NumberMultiset& numbers, const OrderWindow& window);
 
-/// The key of the window's first order (the prefix, then the rest of the
-/// numbers ascending), or of its last (the rest descending); the first
-/// ignores `from`.
-uint64_t window_end(const NumberMultiset& numbers, OrderPrefix prefix, bool last);
+/// The key of the first order that begins with the prefix (the prefix,
+/// then the rest of the numbers ascending), and of the last (the rest
+/// descending).
+uint64_t first_order_with(const NumberMultiset& numbers, OrderPrefix prefix);
+uint64_t last_order_with(const NumberMultiset& numbers, OrderPrefix prefix);
 
 /// The key of the first order the window covers: `from`, or its prefix's
 /// first order if that comes later.

@@ -1,4 +1,4 @@
-#include "value/order_window.h"
+#include "every_order/order_window.h"
 
 #include <gtest/gtest.h>
 
