@@ -16,7 +16,7 @@ const char kPressEnterPrompt[] = "\nPlease press [enter] key.\a\n";
 bool write_text(Console* console, std::string_view text) {
   std::lock_guard<std::mutex> hold(console->lock);
   if (console->lost_output_errno) return false;
-  if (console->status && console->status->shares_screen) erase_status(console->status);
+  if (console->progress_line && console->progress_line->shares_screen) erase_progress_line(console->progress_line);
   errno = 0;
   bool written = std::fwrite(text.data(), 1, text.size(), console->out) == text.size();
   if (std::fflush(console->out) == 0 && written) return true;
@@ -52,7 +52,7 @@ int report_lost_output(Console* console) {
   std::lock_guard<std::mutex> hold(console->lock);
   if (console->lost_output_reported) return 1;
   console->lost_output_reported = true;
-  if (console->status) erase_status(console->status);
+  if (console->progress_line) erase_progress_line(console->progress_line);
   std::fprintf(console->err, "pelloran: standard output: %s\n",
                std::strerror(console->lost_output_errno));
   std::fflush(console->err);
@@ -61,7 +61,7 @@ int report_lost_output(Console* console) {
 
 int report_internal_error(Console* console, const char* what) {
   std::lock_guard<std::mutex> hold(console->lock);
-  if (console->status) erase_status(console->status);
+  if (console->progress_line) erase_progress_line(console->progress_line);
   std::fprintf(console->err, "pelloran: internal error: %s\n", what);
   std::fflush(console->err);
   return 1;

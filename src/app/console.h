@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/status_line.h"
+#include "app/progress_line.h"
 
 struct Console {
   std::FILE* in;
   std::FILE* out;
   std::FILE* err;             ///< takes one line, should output be lost
   std::atomic<int> lost_output_errno{0};  ///< the error of the first failed write, or 0
-  StatusLine* status = nullptr;  ///< the progress line, at a terminal
+  ProgressLine* progress_line = nullptr;  ///< the progress line, at a terminal
   /// Held by every write, so that a watch beside the search may write too.
   std::mutex lock{};
   bool lost_output_reported = false;

@@ -9,7 +9,7 @@
 #include "app/help.h"
 #include "app/options.h"
 #include "app/search_watch.h"
-#include "app/status_line.h"
+#include "app/progress_line.h"
 #include "core/arrangements.h"
 #include "core/grouping.h"
 #include "core/integer.h"
@@ -63,11 +63,11 @@ int search_all(Console* console, const Options& options, const NumberLine& line)
   request.choice.threads = thread_count();
   Progress progress;
   request.progress = &progress;
-  StatusLine status_line{console->err, is_terminal(console->out)};
-  bool line_wanted = status_line_wanted(console->err);
+  ProgressLine progress_line{console->err, is_terminal(console->out)};
+  bool line_wanted = progress_line_wanted(console->err);
   std::atomic<uint64_t> lines_written{0};
   {
-    SearchWatch watch(console, line_wanted ? &status_line : nullptr, &progress, &lines_written);
+    SearchWatch watch(console, line_wanted ? &progress_line : nullptr, &progress, &lines_written);
     search(request, [console, &lines_written](std::string_view lines) {
       lines_written += static_cast<uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
       return write_text(console, lines);

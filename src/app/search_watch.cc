@@ -18,11 +18,11 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 
 }  // namespace
 
-SearchWatch::SearchWatch(Console* console, StatusLine* line, const Progress* progress,
+SearchWatch::SearchWatch(Console* console, ProgressLine* line, const Progress* progress,
                          const std::atomic<uint64_t>* lines)
     : console_(console), progress_(progress), lines_(lines), watch_pipe_(is_pipe(console->out)) {
-  console_->status = line;
-  if (!console_->status && !watch_pipe_) return;
+  console_->progress_line = line;
+  if (!console_->progress_line && !watch_pipe_) return;
   try {
     thread_ = std::thread([this] { watch(); });
   } catch (const std::system_error&) {
@@ -41,8 +41,8 @@ SearchWatch::~SearchWatch() {
     thread_.join();
   }
   std::lock_guard<std::mutex> hold(console_->lock);
-  if (console_->status) erase_status(console_->status);
-  console_->status = nullptr;
+  if (console_->progress_line) erase_progress_line(console_->progress_line);
+  console_->progress_line = nullptr;
 }
 
 void SearchWatch::watch() {
@@ -52,7 +52,7 @@ void SearchWatch::watch() {
       if (stop_signal_.wait_for(hold, kTick, [this] { return stopping_; })) return;
     }
     if (watch_pipe_ && pipe_reader_gone(console_->out)) end_for_lost_reader();
-    if (console_->status) refresh();
+    if (console_->progress_line) refresh();
   }
 }
 
@@ -61,11 +61,11 @@ void SearchWatch::refresh() {
   if (now - began_ < kQuietStart || now - drawn_ < kRedraw) return;
   drawn_ = now;
   double seconds = std::chrono::duration<double>(now - began_).count();
-  std::string text = status_text(progress_->share(), seconds, lines_->load());
+  std::string text = progress_text(progress_->share(), seconds, lines_->load());
   std::lock_guard<std::mutex> hold(console_->lock);
   if (console_->lost_output_errno) return;
-  if (console_->status->shown && text == drawn_text_) return;
-  draw_status(console_->status, text);
+  if (console_->progress_line->shown && text == drawn_text_) return;
+  draw_progress_line(console_->progress_line, text);
   drawn_text_ = text;
 }
 

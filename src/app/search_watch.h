@@ -16,10 +16,10 @@
 
 class SearchWatch {
  public:
-  /// Watches while it lives, if there is anything to watch: the status
+  /// Watches while it lives, if there is anything to watch: the progress
   /// line, when given (the console shows it meanwhile), or standard output
   /// a pipe.
-  SearchWatch(Console* console, StatusLine* line, const Progress* progress,
+  SearchWatch(Console* console, ProgressLine* line, const Progress* progress,
               const std::atomic<uint64_t>* lines);
   /// Stops watching and erases the line, which the console then forgets,
   /// however the search ended.

@@ -1,4 +1,4 @@
-#include "app/status_line.h"
+#include "app/progress_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,15 +29,15 @@ std::string with_commas(uint64_t value) {
 
 }  // namespace
 
-bool status_line_wanted(bool err_is_terminal, const char* term, const char* ci,
+bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci,
                         const char* progress_setting) {
   if (!err_is_terminal || ci != nullptr) return false;
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
   return progress_setting == nullptr || std::strcmp(progress_setting, "0") != 0;
 }
 
-bool status_line_wanted(std::FILE* err) {
-  return status_line_wanted(is_terminal(err), std::getenv("TERM"), std::getenv("CI"),
+bool progress_line_wanted(std::FILE* err) {
+  return progress_line_wanted(is_terminal(err), std::getenv("TERM"), std::getenv("CI"),
                             std::getenv("PELLORAN_PROGRESS"));
 }
 
@@ -57,7 +57,7 @@ std::string clock_text(double seconds) {
   return text;
 }
 
-std::string status_text(double share, double seconds, uint64_t lines) {
+std::string progress_text(double share, double seconds, uint64_t lines) {
   share = std::clamp(share, 0.0, 1.0);
   std::string text = std::to_string(static_cast<int>(std::floor(share * 100))) + "% ";
   if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
@@ -68,7 +68,7 @@ std::string status_text(double share, double seconds, uint64_t lines) {
   return text + with_commas(lines) + (lines == 1 ? " line" : " lines");
 }
 
-void draw_status(StatusLine* line, const std::string& text) {
+void draw_progress_line(ProgressLine* line, const std::string& text) {
   // Ctrl-C or a kill ends the run as it would without the line; the line
   // goes first, so the screen keeps only the program's output.
   if (!line->shown) write_at_interrupt(line->err, kErase);
@@ -83,7 +83,7 @@ void draw_status(StatusLine* line, const std::string& text) {
   arm_interrupt_text(true);
 }
 
-void erase_status(StatusLine* line) {
+void erase_progress_line(ProgressLine* line) {
   if (!line->shown) return;
   arm_interrupt_text(false);
   std::fputs(kErase, line->err);

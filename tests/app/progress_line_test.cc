@@ -1,4 +1,4 @@
-#include "app/status_line.h"
+#include "app/progress_line.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(StatusLine, ShownOnlyAtATerminalThatAsksForNone) {
+TEST(ProgressLine, ShownOnlyAtATerminalThatAsksForNone) {
   struct Row {
     bool terminal;
     const char* term;
@@ -26,13 +26,13 @@ TEST(StatusLine, ShownOnlyAtATerminalThatAsksForNone) {
       {true, "xterm", nullptr, "0", false},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(status_line_wanted(row.terminal, row.term, row.ci, row.progress), row.wanted)
+    EXPECT_EQ(progress_line_wanted(row.terminal, row.term, row.ci, row.progress), row.wanted)
         << row.terminal << " " << (row.term ? row.term : "-") << " " << (row.ci ? row.ci : "-")
         << " " << (row.progress ? row.progress : "-");
   }
 }
 
-TEST(StatusLine, Texts) {
+TEST(ProgressLine, Texts) {
   struct Row {
     double share;
     double seconds;
@@ -49,19 +49,19 @@ TEST(StatusLine, Texts) {
       {1.5, 61, 0, "100% 1:01 elapsed, about 0:00 left, 0 lines"},  // never past the whole
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(status_text(row.share, row.seconds, row.lines), row.text);
+    EXPECT_EQ(progress_text(row.share, row.seconds, row.lines), row.text);
   }
 }
 
-TEST(StatusLine, DrawnOverItselfAndErasedOnce) {
+TEST(ProgressLine, DrawnOverItselfAndErasedOnce) {
   std::FILE* err = std::tmpfile();
   ASSERT_NE(err, nullptr);
-  StatusLine line{err};
-  erase_status(&line);  // nothing shown: nothing written
-  draw_status(&line, "  5% 0:01 elapsed, 0 lines");
-  draw_status(&line, " 10% 0:01 elapsed, 0 lines");
-  erase_status(&line);
-  erase_status(&line);
+  ProgressLine line{err};
+  erase_progress_line(&line);  // nothing shown: nothing written
+  draw_progress_line(&line, "  5% 0:01 elapsed, 0 lines");
+  draw_progress_line(&line, " 10% 0:01 elapsed, 0 lines");
+  erase_progress_line(&line);
+  erase_progress_line(&line);
   std::rewind(err);
   std::string text;
   for (int c; (c = std::fgetc(err)) != EOF;) text.push_back(static_cast<char>(c));

@@ -11,22 +11,22 @@
 /// Whether a run shows the line: its error stream is a terminal, TERM is
 /// not "dumb", CI is unset and PELLORAN_PROGRESS is not "0". Null stands
 /// for an unset variable.
-bool status_line_wanted(bool err_is_terminal, const char* term, const char* ci,
+bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci,
                         const char* progress_setting);
 
 /// The same, read from the environment for a run writing errors to err.
-bool status_line_wanted(std::FILE* err);
+bool progress_line_wanted(std::FILE* err);
 
 /// The line's text: the share done, the time so far, a guess of the time
 /// left once one can be made, and the lines printed.
-std::string status_text(double share, double seconds, uint64_t lines);
+std::string progress_text(double share, double seconds, uint64_t lines);
 
 /// "1:05" for 65 seconds; hours when there are any ("1:01:05").
 std::string clock_text(double seconds);
 
 /// The line on its stream. Whoever draws or erases it holds the console's
 /// lock (console.h), which every write holds too.
-struct StatusLine {
+struct ProgressLine {
   std::FILE* err = nullptr;
   /// Standard output is the same screen, so the line is erased before
   /// each of its lines; otherwise only before messages and at the end.
@@ -35,7 +35,7 @@ struct StatusLine {
 };
 
 /// Draws text over the line.
-void draw_status(StatusLine* line, const std::string& text);
+void draw_progress_line(ProgressLine* line, const std::string& text);
 
 /// Erases the line if it is shown.
-void erase_status(StatusLine* line);
+void erase_progress_line(ProgressLine* line);
