@@ -10,9 +10,8 @@ cd "$(dirname "$0")/.."
 linux=${1:-build/release/pelloran}
 windows=${2:-build/windows/pelloran.exe}
 runs=${3:-5}
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wine} WINEDEBUG=-all
+WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/wine}
+source tests/platform/wine.sh
 
 inputs=(
   "/?|1 2 3 6"
@@ -33,10 +32,7 @@ median_seconds() {
   done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
-# Wine makes its prefix once, then one server stays for every run.
-"$wine" "$windows" /? </dev/null >/dev/null 2>&1
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -p
+start_wine "$windows"
 printf '%-44s | %9s | %9s | %s\n' input linux wine ratio
 for entry in "${inputs[@]}"; do
   options=${entry%%|*} line=${entry#*|}
@@ -45,4 +41,4 @@ for entry in "${inputs[@]}"; do
   printf '%-44s | %7.2f s | %7.2f s | %.2f\n' "$options $line" "$on_linux" "$on_wine" \
     "$(echo "$on_wine / $on_linux" | bc -l)"
 done
-"$wineserver" -k 2>/dev/null || true
+stop_wine

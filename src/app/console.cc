@@ -16,7 +16,9 @@ const char kPressEnterPrompt[] = "\nPlease press [enter] key.\a\n";
 bool write_text(Console* console, std::string_view text) {
   std::lock_guard<std::mutex> hold(console->lock);
   if (console->lost_output_errno) return false;
-  if (console->progress_line && console->progress_line->shares_screen) erase_progress_line(console->progress_line);
+  if (console->progress_line && console->progress_line->shares_screen) {
+    erase_progress_line(console->progress_line);
+  }
   errno = 0;
   bool written = std::fwrite(text.data(), 1, text.size(), console->out) == text.size();
   if (std::fflush(console->out) == 0 && written) return true;

@@ -30,7 +30,7 @@ std::string with_commas(uint64_t value) {
 }  // namespace
 
 bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci,
-                        const char* progress_setting) {
+                          const char* progress_setting) {
   if (!err_is_terminal || ci != nullptr) return false;
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
   return progress_setting == nullptr || std::strcmp(progress_setting, "0") != 0;
@@ -38,7 +38,7 @@ bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci
 
 bool progress_line_wanted(std::FILE* err) {
   return progress_line_wanted(is_terminal(err), std::getenv("TERM"), std::getenv("CI"),
-                            std::getenv("PELLORAN_PROGRESS"));
+                              std::getenv("PELLORAN_PROGRESS"));
 }
 
 std::string clock_text(double seconds) {

@@ -12,7 +12,7 @@
 /// not "dumb", CI is unset and PELLORAN_PROGRESS is not "0". Null stands
 /// for an unset variable.
 bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci,
-                        const char* progress_setting);
+                          const char* progress_setting);
 
 /// The same, read from the environment for a run writing errors to err.
 bool progress_line_wanted(std::FILE* err);

@@ -8,8 +8,8 @@
 
 #include "app/help.h"
 #include "app/options.h"
-#include "app/search_watch.h"
 #include "app/progress_line.h"
+#include "app/search_watch.h"
 #include "core/arrangements.h"
 #include "core/grouping.h"
 #include "core/integer.h"

@@ -115,8 +115,8 @@ void arm_interrupt_text(bool armed) { InterlockedExchange(&interrupt_text_armed,
 int write_error(int c_library_error) {
   // The C library keeps the system's own error beside errno.
   unsigned long error = _doserrno;
-  bool reader_gone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
-                     error == ERROR_PIPE_NOT_CONNECTED;
+  bool reader_gone =
+      error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
   return reader_gone ? EPIPE : c_library_error;
 }
 
@@ -135,8 +135,9 @@ bool pipe_reader_gone(std::FILE* stream) {
   const ULONG kClosingState = 4;
   PipeLocalInformation info{};
   IO_STATUS_BLOCK status{};
-  NTSTATUS result = NtQueryInformationFile(handle_of(stream), &status, &info, sizeof info,
-                                           static_cast<FILE_INFORMATION_CLASS>(kPipeLocalInformationClass));
+  NTSTATUS result =
+      NtQueryInformationFile(handle_of(stream), &status, &info, sizeof info,
+                             static_cast<FILE_INFORMATION_CLASS>(kPipeLocalInformationClass));
   return result == 0 && info.state == kClosingState;
 }
 

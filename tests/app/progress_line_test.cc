@@ -41,7 +41,7 @@ TEST(ProgressLine, Texts) {
   };
   const Row rows[] = {
       {0, 1.2, 0, "  0% 0:01 elapsed, 0 lines"},
-      {0.5, 2.9, 1, " 50% 0:02 elapsed, 1 line"},  // too soon to guess
+      {0.5, 2.9, 1, " 50% 0:02 elapsed, 1 line"},    // too soon to guess
       {0.005, 10, 3, "  0% 0:10 elapsed, 3 lines"},  // too little done to guess
       {0.25, 30, 1234567, " 25% 0:30 elapsed, about 1:30 left, 1,234,567 lines"},
       {0.999, 3725, 999, " 99% 1:02:05 elapsed, about 0:03 left, 999 lines"},

@@ -9,9 +9,8 @@ set -uo pipefail
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 linux=$(absolute "$1") windows=$(absolute "$2")
 mkdir -p "$3" && work=$(cd "$3" && pwd)  # Wine wants its prefix as an absolute path
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX=${WINEPREFIX:-$work/wine} WINEDEBUG=-all
+WINEPREFIX=${WINEPREFIX:-$work/wine}
+source "$(dirname "$0")/wine.sh"
 
 rm -rf "$work/cases" && mkdir "$work/cases"
 count=0
@@ -111,10 +110,7 @@ run_case() {
   echo $? >"$out.status"
 }
 
-# One server for the whole run, started once Wine has made its prefix.
-"$wine" "$windows" /? </dev/null >/dev/null 2>&1
-"$wineserver" -k 2>/dev/null
-"$wineserver" -p
+start_wine "$windows"
 started=$(date +%s)
 mkdir -p "$work/folder" && touch "$work/folder/7" && cd "$work/folder"
 # Every case's outputs, the Windows runs two at a time: most of a run
@@ -157,7 +153,7 @@ for line in '1 2 3 4 5 6 7 8 9 10 11 100' '1 2 3 4 5 6 7 8 9 10 11 12 13 14 1234
     echo "reader gone on $line: [$on_linux] against [$on_windows]"
   fi
 done
-"$wineserver" -k 2>/dev/null
+stop_wine
 echo "$count cases, $((count - differ)) identical, $differ differ ($(($(date +%s) - started)) s)"
 ((differ == 0)) && rm -rf "$work/out"  # outputs of a million lines and more
 ((differ == 0))

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace {
+
 void set_environment(const char* name, const char* value) {
 #ifdef _WIN32
   _putenv_s(name, value ? value : "");  // an empty value unsets it
@@ -13,6 +15,8 @@ void set_environment(const char* name, const char* value) {
   }
 #endif
 }
+
+}  // namespace
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
   if (const char* now = std::getenv(name)) before_ = now;

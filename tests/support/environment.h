@@ -18,6 +18,3 @@ class ScopedEnvironment {
   std::string name_;
   std::optional<std::string> before_;
 };
-
-/// Sets name to value, or unsets it when value is null.
-void set_environment(const char* name, const char* value);
