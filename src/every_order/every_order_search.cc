@@ -82,7 +82,8 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   if (!grow_multiset_tables(&tables, search.limits.tables, search.threads)) return from;
   // Under a limit on the address space, what it leaves bounds a window.
   uint64_t budget =
-      items_within_address_space(search.limits.formula_budget_every_order, sizeof(OrderedFormula));
+      items_within_address_space(search.limits.formula_budget_every_order, sizeof(OrderedFormula),
+                                 search.threads);
   // The threads' lists, kept from window to window so that their room is
   // set aside once, not for every window; under a limit on the address
   // space, where none is set aside, each window's are its own.

@@ -58,6 +58,10 @@ uint64_t address_space_limit();
 /// that cannot be read.
 uint64_t address_space_used();
 
+/// The address space each thread the program starts reserves for its
+/// stack, in bytes.
+uint64_t thread_stack_bytes();
+
 /// Has every thread allocate from the C library's one main area, where the
 /// library keeps areas per thread.
 void allocate_from_one_area();

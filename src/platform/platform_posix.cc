@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -107,6 +108,15 @@ uint64_t address_space_used() {
   uint64_t pages = 0;
   if (!(statm >> pages)) return UINT64_MAX;
   return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+uint64_t thread_stack_bytes() {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return 0;
+  size_t bytes = 0;
+  pthread_attr_getstacksize(&attributes, &bytes);
+  pthread_attr_destroy(&attributes);
+  return bytes;
 }
 
 void allocate_from_one_area() {

@@ -154,4 +154,7 @@ uint64_t address_space_limit() { return UINT64_MAX; }
 
 uint64_t address_space_used() { return UINT64_MAX; }
 
+// Nothing limits the address space here, so the stacks never count.
+uint64_t thread_stack_bytes() { return 0; }
+
 void allocate_from_one_area() {}

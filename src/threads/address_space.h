@@ -16,5 +16,6 @@ void fit_allocator_to_address_space();
 
 /// At most `count` items of `bytes_each`: under a limit, only as many as
 /// fit, with the copies that growing, sorting and writing them make, in
-/// what the limit leaves the process now.
-uint64_t items_within_address_space(uint64_t count, uint64_t bytes_each);
+/// what the limit leaves the process now and once `threads` more threads
+/// have reserved their stacks.
+uint64_t items_within_address_space(uint64_t count, uint64_t bytes_each, int threads);

@@ -114,7 +114,7 @@ FoundFormula after(FoundFormula last) {
 // Formulas a full window holds: fewer where the tables are large, and,
 // under a limit on the address space, what it leaves, down to the first
 // windows' size.
-uint64_t full_window_of(const SpanTables& tables, const ValueLimits& limits) {
+uint64_t full_window_of(const SpanTables& tables, const ValueLimits& limits, int threads) {
   size_t tables_bytes = tables.bytes();
   uint64_t room = limits.window_and_tables_bytes > tables_bytes
                       ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
@@ -122,7 +122,7 @@ uint64_t full_window_of(const SpanTables& tables, const ValueLimits& limits) {
   uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
   return std::min(
       full_window,
-      std::max(items_within_address_space(full_window, sizeof(FoundFormula)), kFirstWindow));
+      std::max(items_within_address_space(full_window, sizeof(FoundFormula), threads), kFirstWindow));
 }
 
 // How many formulas a window holds and how far it reaches: small and
@@ -241,7 +241,7 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
   threads = std::max(threads, 1);
   SpanTables tables(par);
   grow_span_tables(&tables, n, limits.tables, threads);
-  uint64_t full_window = full_window_of(tables, limits);
+  uint64_t full_window = full_window_of(tables, limits, threads);
   WindowSizes sizes(full_window, threads);
   // A list holds at most its room in a full window, and never more than
   // the order's formulas: few, for a few numbers.

@@ -288,22 +288,28 @@ TEST(MemoryRunningOut, AnyThreadCountEndsPromptlyUnderALimit) {
 
 // Millions of answers by value, under a limit that leaves room for the
 // tables but not for a window as large as an unlimited run holds: the
-// windows shrink to what the limit leaves, and the run ends complete.
+// windows shrink to what the limit leaves, and the run ends complete. With
+// many threads their stacks take half the limit; the windows leave room
+// for them too.
 TEST(MemoryRunningOut, WindowsFitWhatALimitLeaves) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
 #endif
-  Screen run = run_within(rlim_t{240} << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n", {.options = {}});
-  EXPECT_EQ(run.ended.status, 0);
-  EXPECT_EQ(run.ended.err, "");
-  const std::string complete = std::string("Calculation complete ****************\n") + kClosing;
-  EXPECT_TRUE(run.out.ends_with(complete));
-  size_t answers = 0;
-  for (size_t at = run.out.find("=100\n"); at != std::string::npos;
-       at = run.out.find("=100\n", at + 1)) {
-    ++answers;
+  for (const char* threads : {"2", "16"}) {
+    SCOPED_TRACE(std::string(threads) + " threads");
+    Screen run = run_within(rlim_t{240} << 20, "1 2 3 4 5 6 7 8 9 10 11 12 100\n",
+                            {.options = {}, .threads = threads});
+    EXPECT_EQ(run.ended.status, 0);
+    EXPECT_EQ(run.ended.err, "");
+    const std::string complete = std::string("Calculation complete ****************\n") + kClosing;
+    EXPECT_TRUE(run.out.ends_with(complete));
+    size_t answers = 0;
+    for (size_t at = run.out.find("=100\n"); at != std::string::npos;
+         at = run.out.find("=100\n", at + 1)) {
+      ++answers;
+    }
+    EXPECT_EQ(answers, 3350461u);
   }
-  EXPECT_EQ(answers, 3350461u);
 }
 
 }  // namespace
