@@ -72,6 +72,52 @@ uint64_t first_true(KeyRange range, uint64_t guess, Pred pred) {
   return above;
 }
 
+/// Where a step monotone along a range of positions lands in [lo, hi]:
+/// from `first`, the first position not short of the range (below it for
+/// a rising step), to `end`, the first beyond it. Not `reached` when the
+/// step at the range's two ends shows the interval out of reach, which is
+/// common, and is checked before any search.
+struct PositionsWithin {
+  bool reached = false;
+  uint64_t first = 0;
+  uint64_t end = 0;
+};
+
+/// step_at(p) is the step at position p; start() is where the search
+/// starts, asked for only when the interval is in reach. A gallop from the
+/// start finds the first position, then one from there the end, since
+/// preimages are mostly empty or a few positions long.
+template <typename StepAt, typename Start>
+PositionsWithin positions_within(KeyRange range, bool up, double lo, double hi, StepAt step_at,
+                                 Start start) {
+  double low_end = step_at(up ? range.first : range.last);
+  double high_end = step_at(up ? range.last : range.first);
+  if (high_end < lo || low_end > hi) return {};
+  auto reached = [&](uint64_t p) { return up ? step_at(p) >= lo : step_at(p) <= hi; };
+  auto beyond = [&](uint64_t p) { return up ? step_at(p) > hi : step_at(p) < lo; };
+  uint64_t first = first_true(range, start(), reached);
+  uint64_t end = first > range.last ? first : first_true({first, range.last}, first, beyond);
+  return {true, first, end};
+}
+
+/// The parts of the varying operand's domain over which a step with x
+/// fixed is monotone: all of it for + − ×, and for ÷ the divisors below
+/// zero and those above, or all of it when the divisor x is not zero.
+enum class MonotonePart { kWhole, kBelowZero, kAboveZero };
+
+/// Calls search(part) for each such part, in ascending order.
+template <typename Search>
+void for_each_monotone_part(Operator op, Varying side, double x, Search search) {
+  if (op != kDiv) {
+    search(MonotonePart::kWhole);
+  } else if (side == Varying::kRight) {
+    search(MonotonePart::kBelowZero);
+    search(MonotonePart::kAboveZero);
+  } else if (x != 0) {
+    search(MonotonePart::kWhole);
+  }
+}
+
 /// The y that algebra says gives v: where the search starts. A zero divisor
 /// gives NaN, which starts the search in the middle.
 inline double inverse_guess(Operator op, Varying side, double x, double v) {

@@ -21,42 +21,38 @@ uint64_t guess_key(double guess, KeyRange range) {
   return ordered_key(guess);
 }
 
+// The part of the finite doubles, nonzero for a divisor, where y varies.
+KeyRange domain_of(MonotonePart part) {
+  switch (part) {
+    case MonotonePart::kBelowZero:
+      return {kLowest, ordered_key(-kTiny)};
+    case MonotonePart::kAboveZero:
+      return {ordered_key(kTiny), kHighest};
+    case MonotonePart::kWhole:
+      break;
+  }
+  return {kLowest, kHighest};
+}
+
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
-  auto step = [op, side, x](uint64_t key) { return plain_step(op, side, x, value_of_key(key)); };
-  // Targets out of the step's reach are common: checked at the domain's
-  // ends first, before any search.
   bool up = increasing(op, side, x);
-  double low_end = step(up ? domain.first : domain.last);
-  double high_end = step(up ? domain.last : domain.first);
-  if (high_end < lo || low_end > hi) return;
-  uint64_t first;
-  uint64_t end;
-  if (up) {
-    first = first_true(domain, guess_key(inverse_guess(op, side, x, lo), domain),
-                       [&](uint64_t k) { return step(k) >= lo; });
-    end =
-        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) > hi; });
-  } else {
-    first = first_true(domain, guess_key(inverse_guess(op, side, x, hi), domain),
-                       [&](uint64_t k) { return step(k) <= hi; });
-    end =
-        first_true(domain, std::min(first, domain.last), [&](uint64_t k) { return step(k) < lo; });
+  auto step_at = [op, side, x](uint64_t key) {
+    return plain_step(op, side, x, value_of_key(key));
+  };
+  auto start = [&] { return guess_key(inverse_guess(op, side, x, up ? lo : hi), domain); };
+  PositionsWithin found = positions_within(domain, up, lo, hi, step_at, start);
+  if (found.first < found.end) {
+    out->ranges[out->count++] = {value_of_key(found.first), value_of_key(found.end - 1)};
   }
-  if (first < end) out->ranges[out->count++] = {value_of_key(first), value_of_key(end - 1)};
 }
 
 }  // namespace
 
 Preimage preimage(Operator op, Varying side, double x, double lo, double hi) {
   Preimage out;
-  if (op != kDiv) {
-    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
-  } else if (side == Varying::kRight) {
-    add_range(op, side, x, lo, hi, {kLowest, ordered_key(-kTiny)}, &out);
-    add_range(op, side, x, lo, hi, {ordered_key(kTiny), kHighest}, &out);
-  } else if (x != 0) {
-    add_range(op, side, x, lo, hi, {kLowest, kHighest}, &out);
-  }
+  for_each_monotone_part(op, side, x, [&](MonotonePart part) {
+    add_range(op, side, x, lo, hi, domain_of(part), &out);
+  });
   return out;
 }

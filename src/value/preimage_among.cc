@@ -58,30 +58,22 @@ size_t start_entry(const SortedValues& values, size_t a, size_t b, size_t hint, 
   return std::clamp(entry_of(values, guess), a, b - 1);
 }
 
-// The same search over the entries a..b-1 of sorted values: a gallop from
-// the start for the first entry in reach, then one from there for the
-// last, since ranges are mostly empty or a few entries long. The guess is
-// asked for only where the search has no hint and the range is in reach.
+// The entries a..b-1 of sorted values whose step lands in [lo, hi]. The
+// guess is asked for only where the search has no hint and the range is
+// in reach; the hint becomes where this search found its first entry.
 template <typename Step, typename Guess>
 void add_index_range(const SortedValues& values, size_t a, size_t b, bool up, Step step, double lo,
                      double hi, Guess guess, size_t* hint, IndexRanges* out) {
   if (a >= b) return;
   const double* v = values.values;
-  double low_end = step(v[up ? a : b - 1]);
-  double high_end = step(v[up ? b - 1 : a]);
-  if (high_end < lo || low_end > hi) return;
-  auto before = [&](size_t i) { return up ? step(v[i]) < lo : step(v[i]) > hi; };
-  auto within = [&](size_t i) {
-    double r = step(v[i]);
-    return r >= lo && r <= hi;
-  };
-  KeyRange entries{a, b - 1};
-  size_t first = first_true(entries, start_entry(values, a, b, *hint, guess),
-                            [&](uint64_t i) { return !before(i); });
-  *hint = first;
-  if (first == b || !within(first)) return;
-  out->first[out->count] = first;
-  out->last[out->count] = first_true({first, b - 1}, first, [&](uint64_t i) { return !within(i); });
+  auto step_at = [&](uint64_t i) { return step(v[i]); };
+  auto start = [&] { return start_entry(values, a, b, *hint, guess); };
+  PositionsWithin found = positions_within({a, b - 1}, up, lo, hi, step_at, start);
+  if (!found.reached) return;
+  *hint = found.first;
+  if (found.first == found.end) return;
+  out->first[out->count] = found.first;
+  out->last[out->count] = found.end;
   ++out->count;
 }
 
@@ -142,15 +134,13 @@ IndexRanges preimage_among_of(const SortedValues& values, double x, double lo, d
     guessed = true;
     return made;
   };
-  if constexpr (kOp != kDiv) {
-    add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);
-  } else if constexpr (kSide == Varying::kRight) {
-    add_index_range(values, 0, values.zeros_begin, up, step, lo, hi, guess, &hints->at[0], &out);
-    add_index_range(values, values.zeros_end, values.size, up, step, lo, hi, guess, &hints->at[1],
-                    &out);
-  } else if (x != 0) {
-    add_index_range(values, 0, values.size, up, step, lo, hi, guess, &hints->at[0], &out);
-  }
+  for_each_monotone_part(kOp, kSide, x, [&](MonotonePart part) {
+    // A divisor's values skip the zeros, which the table keeps together.
+    size_t a = part == MonotonePart::kAboveZero ? values.zeros_end : 0;
+    size_t b = part == MonotonePart::kBelowZero ? values.zeros_begin : values.size;
+    size_t* hint = &hints->at[part == MonotonePart::kAboveZero ? 1 : 0];
+    add_index_range(values, a, b, up, step, lo, hi, guess, hint, &out);
+  });
   return out;
 }
 
