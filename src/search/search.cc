@@ -81,18 +81,10 @@ class Search {
     return *exhaustive_;
   }
 
-  // The exhaustive search of tasks made within exhaustive_left_, which is
-  // charged with what they spent: under a count limit it goes first, for
-  // as long as its budget lasts over the orders of the run. False once the
-  // search must stop.
-  bool exhaustive_within_budget(GroupingTasks* tasks) {
-    bool go_on = exhaustive().search(tasks);
-    exhaustive_left_ -= std::min(exhaustive_left_, tasks->spent());
-    return go_on;
-  }
-
   // How the search of one order by value ended.
   enum class Ended { kStopped, kDone };
+
+  Ended exhaustive_first(GroupingTasks* tasks);
 
   void search_orders_by_value();
   Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
@@ -128,12 +120,9 @@ bool Search::every_order_at_once() {
   if (choice.path == Path::kByCost && context_.sequence.limited()) {
     context_.progress->measure(exhaustive_groupings(request.nums, true));
     GroupingTasks tasks(par, true, 0, 0, exhaustive_left_, choice.roots_per_task);
-    if (!exhaustive_within_budget(&tasks)) return true;
+    if (exhaustive_first(&tasks) == Ended::kStopped) return true;
     par = tasks.arrangement().par;
     serial_ = tasks.arrangement().serial + 1;
-    if (tasks.resume_code()) {
-      if (finish_by_value(par, serial_++, *tasks.resume_code()) == Ended::kStopped) return true;
-    }
     if (!next_arrangement(&par, true)) return true;
   }
   search_every_order(par);
@@ -205,24 +194,32 @@ void Search::search_orders_by_value() {
                        });
 }
 
-// Under a count limit the exhaustive search may go first, for as long as
-// its budget lasts over the orders of the run; the value search then finds
-// the answers of the groupings left, window by window.
+// Under a count limit the exhaustive search goes first, over tasks' orders
+// for as long as its budget lasts over the orders of the run, since the
+// first groupings often reach the limit at once. Where it stops within an
+// order, the value search finishes that order, window by window; the
+// orders after it are the caller's.
+Search::Ended Search::exhaustive_first(GroupingTasks* tasks) {
+  bool go_on = exhaustive().search(tasks);
+  exhaustive_left_ -= std::min(exhaustive_left_, tasks->spent());
+  if (!go_on) return Ended::kStopped;
+  std::optional<uint64_t> resume = tasks->resume_code();
+  if (!resume) return Ended::kDone;
+  // Its budget is spent: the value search takes the rest, and the memory
+  // the exhaustive search holds is its own.
+  exhaustive_.reset();
+  const Arrangement& last = tasks->arrangement();
+  return finish_by_value(last.par, last.serial, *resume);
+}
+
 Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
   const SearchChoice& choice = context_.choice;
-  uint64_t from_code = 0;
   if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
     context_.progress->measure(exhaustive_groupings(par, false), (serial + 1) / orders_);
     GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
-    if (!exhaustive_within_budget(&tasks)) return Ended::kStopped;
-    std::optional<uint64_t> resume = tasks.resume_code();
-    if (!resume) return Ended::kDone;
-    from_code = *resume;
-    // Its budget is spent: the value search takes this order and every
-    // later one, and the memory the exhaustive search holds is its own.
-    exhaustive_.reset();
+    return exhaustive_first(&tasks);
   }
-  return finish_by_value(par, serial, from_code);
+  return finish_by_value(par, serial, 0);
 }
 
 // The groupings of one order from from_code on, by value, each window
