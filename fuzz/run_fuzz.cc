@@ -19,8 +19,8 @@
 #include "app/console.h"
 #include "app/run.h"
 #include "core/integer.h"
-#include "reference_search.h"
 #include "search/search.h"
+#include "search_runs.h"
 
 namespace {
 
@@ -42,60 +42,26 @@ size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-struct Search {
-  std::vector<int64_t> nums;
-  int64_t ans;
-  bool rand_flag;
-  bool com_flag;
-  int64_t max_count;
-};
-
-// The numbers of a line that the plain search handles quickly.
-bool quick_search(const std::string& line, Search* search) {
-  std::vector<std::string> fields = split_at_spaces(line);
-  if (fields.size() < 3 || fields.size() > (search->rand_flag ? 5u : 6u)) return false;
-  if (!parse_integer(fields.back(), &search->ans)) return false;
-  fields.pop_back();
-  for (const std::string& field : fields) {
-    int64_t value;
-    if (!parse_integer(field, &value)) return false;
-    search->nums.push_back(value);
-  }
-  return true;
+// The case of a line that the plain search handles quickly: three to six
+// fields (five under -r), read as a run reads them.
+std::optional<Case> quick_case(const std::string& line, bool rand_flag, bool com_flag,
+                               int64_t max_count) {
+  size_t fields = split_at_spaces(line).size();
+  if (fields < 3 || fields > (rand_flag ? 5u : 6u)) return std::nullopt;
+  NumberLine numbers = parse_number_line(line);
+  if (numbers.error) return std::nullopt;
+  return Case{numbers.nums, numbers.ans, rand_flag, com_flag, max_count};
 }
 
-std::string reference_lines(const Search& s) {
-  std::string lines;
-  for (const std::string& text :
-       reference_run_lines(s.nums, s.ans, s.rand_flag, s.com_flag, s.max_count)) {
-    lines += text + "\n";
-  }
-  return lines;
-}
-
-// Threads, with the found formulas judged one a task, so that the order in
-// which threads finish is tried too; budget cuts the search into windows
-// of that many formulas.
-SearchChoice value_choice(SearchChoice::Path path, int longest, int threads,
-                          uint64_t budget = uint64_t{1} << 22) {
-  SearchChoice choice;
-  choice.path = path;
+// Threads with the work cut finely, so that the order in which threads
+// finish is tried too; budget cuts the search into windows of that many
+// formulas.
+SearchChoice value_choice(SearchChoice::Path path, int longest, int threads, uint64_t budget) {
+  SearchChoice choice = shared_finely(threads, path);
   choice.value.tables.longest = longest;
   choice.value.formula_budget_every_order = budget;
   choice.value.window_formulas = budget;
-  choice.threads = threads;
-  choice.found_per_task = 1;
   return choice;
-}
-
-std::string search_lines(const Search& s, const SearchChoice& choice) {
-  std::string lines;
-  search({s.nums, s.rand_flag, s.ans, s.com_flag, s.max_count, choice},
-         [&lines](std::string_view text) {
-           lines += text;
-           return true;
-         });
-  return lines;
 }
 
 // The options that byte 0 chooses, with a count from byte 1.
@@ -155,15 +121,15 @@ std::optional<std::string> searched_lines(const Captured& run, bool help) {
 
 // The value search and, under -r, the search of every order at once, with
 // tables, threads and budget from byte 1, print the lines expected.
-void check_value_searches(const Search& search, uint8_t byte, const std::string& expected) {
+void check_value_searches(const Case& c, uint8_t byte, const std::string& expected) {
   int longest = byte % 6;
   int threads = 1 + byte / 6 % 3;
   uint64_t budget = byte & 128 ? byte % 8 : uint64_t{1} << 22;
-  check(search_lines(search, value_choice(SearchChoice::Path::kValue, longest, threads, budget)) ==
+  check(search_text(c, value_choice(SearchChoice::Path::kValue, longest, threads, budget)) ==
         expected);
-  if (!search.rand_flag) return;
-  check(search_lines(search, value_choice(SearchChoice::Path::kEveryOrder, longest, threads,
-                                          budget)) == expected);
+  if (!c.rand_flag) return;
+  check(search_text(c, value_choice(SearchChoice::Path::kEveryOrder, longest, threads, budget)) ==
+        expected);
   // By cost, every order at once from the first order (or, under a count
   // limit, after a few groupings of the exhaustive search), giving way to
   // the exhaustive search when a window's formulas pass its share of the
@@ -171,7 +137,7 @@ void check_value_searches(const Search& search, uint8_t byte, const std::string&
   SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
   by_cost.every_order_from_roots = 0;
   by_cost.exhaustive_budget = 1 + uint64_t{byte} % 3 * 4096;
-  check(search_lines(search, by_cost) == expected);
+  check(search_text(c, by_cost) == expected);
 }
 
 }  // namespace
@@ -189,11 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!found) return 0;
   std::string line = first_line;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  Search search{{}, 0, (data[0] & 1) != 0, (data[0] & 2) != 0, max_count};
-  if (line.size() < 65536 && quick_search(line, &search)) {
-    std::string expected = reference_lines(search);
+  if (line.size() >= 65536) return 0;
+  if (std::optional<Case> c = quick_case(line, data[0] & 1, data[0] & 2, max_count)) {
+    std::string expected = reference_text(*c);
     check(*found == expected);
-    check_value_searches(search, data[1], expected);
+    check_value_searches(*c, data[1], expected);
   }
   return 0;
 }

@@ -21,36 +21,6 @@ namespace {
 
 const char kTooManyNumbers[] = "Too many numbers.";
 
-struct NumberLine {
-  std::vector<int64_t> nums;
-  int64_t ans = 0;
-  const char* error = nullptr;  ///< set when the line is refused
-};
-
-NumberLine parse_number_line(const std::string& text) {
-  std::vector<std::string> num_strings = split_at_spaces(text);
-  NumberLine line;
-  // The field count is tested before any field is parsed.
-  if (num_strings.size() < 3) {
-    line.error = "Three or more numbers are required.";
-    return line;
-  }
-  if (!parse_integer(num_strings.back(), &line.ans)) {
-    line.error = "Not numeric error";
-    return line;
-  }
-  num_strings.pop_back();
-  for (const std::string& field : num_strings) {
-    int64_t value;
-    if (!parse_integer(field, &value)) {
-      line.error = "Not numeric error";
-      return line;
-    }
-    line.nums.push_back(value);
-  }
-  return line;
-}
-
 // A run whose output is lost stops at once, without the closing wait.
 bool output_lost(const Console* console) { return console->lost_output_errno != 0; }
 
@@ -114,6 +84,30 @@ std::vector<std::string> split_at_spaces(const std::string& line) {
     }
   }
   return fields;
+}
+
+NumberLine parse_number_line(const std::string& text) {
+  std::vector<std::string> num_strings = split_at_spaces(text);
+  NumberLine line;
+  // The field count is tested before any field is parsed.
+  if (num_strings.size() < 3) {
+    line.error = "Three or more numbers are required.";
+    return line;
+  }
+  if (!parse_integer(num_strings.back(), &line.ans)) {
+    line.error = "Not numeric error";
+    return line;
+  }
+  num_strings.pop_back();
+  for (const std::string& field : num_strings) {
+    int64_t value;
+    if (!parse_integer(field, &value)) {
+      line.error = "Not numeric error";
+      return line;
+    }
+    line.nums.push_back(value);
+  }
+  return line;
 }
 
 int run(const std::vector<std::string>& args, Console* console) {

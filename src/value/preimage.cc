@@ -37,9 +37,7 @@ KeyRange domain_of(MonotonePart part) {
 void add_range(Operator op, Varying side, double x, double lo, double hi, KeyRange domain,
                Preimage* out) {
   bool up = increasing(op, side, x);
-  auto step_at = [op, side, x](uint64_t key) {
-    return plain_step(op, side, x, value_of_key(key));
-  };
+  auto step_at = [op, side, x](uint64_t key) { return plain_step(op, side, x, value_of_key(key)); };
   auto start = [&] { return guess_key(inverse_guess(op, side, x, up ? lo : hi), domain); };
   PositionsWithin found = positions_within(domain, up, lo, hi, step_at, start);
   if (found.first < found.end) {

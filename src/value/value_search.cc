@@ -120,9 +120,9 @@ uint64_t full_window_of(const SpanTables& tables, const ValueLimits& limits, int
                       ? (limits.window_and_tables_bytes - tables_bytes) / sizeof(FoundFormula)
                       : 0;
   uint64_t full_window = std::min(limits.window_formulas, std::max(room, kLeastWindow));
-  return std::min(
-      full_window,
-      std::max(items_within_address_space(full_window, sizeof(FoundFormula), threads), kFirstWindow));
+  return std::min(full_window,
+                  std::max(items_within_address_space(full_window, sizeof(FoundFormula), threads),
+                           kFirstWindow));
 }
 
 // How many formulas a window holds and how far it reaches: small and

@@ -9,6 +9,7 @@
 #include "every_order/multiset_growth.h"
 #include "reference_search.h"
 #include "search_cases.h"
+#include "worked_examples.h"
 #include "value/value_search.h"
 
 namespace {
@@ -30,22 +31,9 @@ void expect_every_size_as_plain(const Case& c) {
 }
 
 TEST(EveryOrderSearch, WorkedExamples) {
-  const Case cases[] = {
-      {{1, 2, 3}, 6, true, false, -1},
-      {{2, 2, 3}, 7, true, false, -1},
-      {{2, 2, 2, 3}, 12, true, false, -1},
-      {{1, 1, 2, 2}, 4, true, false, -1},
-      {{0, 0, 3, -3}, 0, true, false, -1},
-      {{8, 4, 2, 1}, 2, true, true, -1},
-      {{1, 49, 49, 3}, 3, true, false, -1},
-      {{9007199254740993, 9007199254740992, 1, 2}, 9007199254740994, true, false, -1},
-      {{INT64_MAX, INT64_MIN, 1, 2}, 0, true, false, -1},
-      {{1, 2, 3, 4, 5}, 15, true, false, 30},
-      {{1, 2, 3, 4, 5}, 15, true, false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.nums.size() << " numbers, answer " << c.ans);
-    expect_every_size_as_plain(c);
+  for (const WorkedExample& example : kWorkedExamples) {
+    SCOPED_TRACE(testing::Message() << example.nums.size() << " numbers, answer " << example.ans);
+    expect_every_size_as_plain(case_of(example, true));
   }
 }
 

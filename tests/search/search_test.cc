@@ -7,51 +7,23 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "reference_search.h"
 #include "app/run.h"
+#include "reference_search.h"
 #include "search_cases.h"
+#include "worked_examples.h"
 
 namespace {
 
-struct Worked {
-  Numbers nums;
-  int64_t ans;
-  bool com_flag;
-  std::optional<Lines> lines;
-};
-
-// A row whose lines are those the plain search prints.
-const std::optional<Lines> kAsThePlainSearch = std::nullopt;
-
-// Worked examples of the search, with exactly the lines they print.
+// The worked examples in the typed order, with exactly the lines they
+// print.
 TEST(Search, WorkedExamples) {
-  const Worked cases[] = {
-      {{1, 2, 3}, 6, false, Lines{"1+2+3=6", "1×2×3=6"}},
-      {{1, 2, 3}, 6, true, Lines{"1+2+3=6", "1*2*3=6"}},
-      {{8, 2, 2}, 2, false, Lines{"8÷2-2=2", "8÷2÷2=2", "8÷(2+2)=2", "8÷2×2=2"}},
-      {{-3, 5, 2}, 4, false, Lines{"(-3)+5+2=4", "((-3)+5)×2=4"}},
-      {{1, 49, 49},
-       1,
-       false,
-       Lines{"1+49-49=1", "1-49+49=1", "1×49÷49=1", "1-(49-49)=1", "1÷(49÷49)=1"}},
-      {{1, 3, 3},
-       1,
-       false,
-       Lines{"1+3-3=1", "1-3+3=1", "1×3÷3=1", "1÷3×3=1", "1-(3-3)=1", "1÷(3÷3)=1"}},
-      {{2, 2}, 0, false, Lines{"2-2=0"}},
-      {{6, 3}, 2, false, Lines{"6÷3=2"}},
-      {{6, 3}, 18, true, Lines{"6*3=18"}},
-      {{5, 0}, 0, false, Lines{"5×0=0"}},
-      {{0, 5}, 0, false, Lines{"0×5=0", "0÷5=0"}},
-      {{-2, -3}, 6, false, Lines{"(-2)×(-3)=6"}},
-      {{-2, -3}, 1, false, Lines{"(-2)-(-3)=1"}},
-      {{1, 4}, -3, false, Lines{"1-4=-3"}},
-      {{1, 2, 3}, 100, false, Lines{}},
-      {{1, 2, 3, 4}, 10, false, kAsThePlainSearch},
-  };
-  for (const Worked& c : cases) {
-    Lines expected = c.lines ? *c.lines : reference_run_lines(c.nums, c.ans, false, c.com_flag, -1);
-    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, -1), expected);
+  for (const WorkedExample& example : kWorkedExamples) {
+    Case c = case_of(example, false);
+    Lines expected = example.typed_lines
+                         ? *example.typed_lines
+                         : reference_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count);
+    EXPECT_EQ(fast_run_lines(c.nums, c.ans, false, c.com_flag, c.max_count), expected)
+        << c.nums.size() << " numbers, answer " << c.ans;
   }
 }
 

@@ -14,19 +14,6 @@ namespace {
 
 const int kThreadCounts[] = {1, 2, 3, 8};
 
-// Work cut as fine as it goes: a grouping a task, one found formula a task,
-// a task or two ahead, chunks held one at a time.
-SearchChoice shared_finely(int threads, SearchChoice::Path path = SearchChoice::Path::kByCost) {
-  SearchChoice choice;
-  choice.path = path;
-  choice.threads = threads;
-  choice.roots_per_task = 1;
-  choice.found_per_task = 1 + threads % 3;
-  choice.tasks_ahead_per_thread = 1 + threads % 2;
-  choice.held_bytes = 1;
-  return choice;
-}
-
 class ThreadsDifferential : public testing::TestWithParam<int> {};
 
 TEST_P(ThreadsDifferential, EveryThreadCountPrintsThePlainLines) {

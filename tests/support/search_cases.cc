@@ -8,15 +8,13 @@
 
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, const SearchChoice& choice) {
+  std::string text = search_text({nums, ans, rand_flag, com_flag, max_count}, choice);
+  EXPECT_TRUE(text.empty() || text.back() == '\n') << "every line ends with a line feed";
   Lines lines;
-  search({nums, rand_flag, ans, com_flag, max_count, choice}, [&lines](std::string_view text) {
-    for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
-      lines.emplace_back(text.substr(0, end));
-      text.remove_prefix(end + 1);
-    }
-    EXPECT_TRUE(text.empty()) << "every line ends with a line feed";
-    return true;
-  });
+  for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos;
+       begin = end + 1) {
+    lines.push_back(text.substr(begin, end - begin));
+  }
   return lines;
 }
 

@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "search/search.h"
+#include "search_runs.h"
 
-using Numbers = std::vector<int64_t>;
 using Lines = std::vector<std::string>;
 
 /// The answer lines of a whole run of the program's search.
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, const SearchChoice& choice = {});
-
-struct Case {
-  Numbers nums;
-  int64_t ans;
-  bool rand_flag;
-  bool com_flag;
-  int64_t max_count;
-};
 
 /// A case of n numbers: small ones, zeros and ones, or some of the largest,
 /// with answers near and far and count limits now and then.

@@ -7,6 +7,7 @@
 #include "core/arrangements.h"
 #include "reference_search.h"
 #include "search_cases.h"
+#include "worked_examples.h"
 
 namespace {
 
@@ -35,26 +36,9 @@ void expect_every_length_as_plain(const Case& c) {
 }
 
 TEST(ValueSearch, WorkedExamples) {
-  const Case cases[] = {
-      {{1, 2, 3}, 6, false, false, -1},
-      {{8, 2, 2}, 2, false, false, -1},
-      {{-3, 5, 2}, 4, false, false, -1},
-      // 1÷49×49 rounds below 1, 1÷3×3 to exactly 1.
-      {{1, 49, 49}, 1, false, false, -1},
-      {{1, 3, 3}, 1, false, false, -1},
-      {{2, 2}, 0, false, false, -1},
-      {{5, 0}, 0, false, false, -1},
-      {{0, 5}, 0, false, false, -1},
-      {{-2, -3}, 1, false, true, -1},
-      {{1, 2, 3, 4}, 10, false, false, -1},
-      // 12÷(2×(6÷3)) is written 12÷2×6÷3, unlike 12÷((2×6)÷3): as a
-      // divisor, a product that does not lean left is no sure repeat.
-      {{12, 2, 6, 3}, 3, false, false, -1},
-      {{12, 2, 6, 3}, 3, true, false, -1},
-      // 1+(2+3) repeats 1+2+3 wherever it stands.
-      {{4, 1, 2, 3, 2}, 12, false, false, -1},
-  };
-  for (const Case& c : cases) expect_every_length_as_plain(c);
+  for (const WorkedExample& example : kWorkedExamples) {
+    expect_every_length_as_plain(case_of(example, false));
+  }
 }
 
 // Zeros of both signs in every place, as numbers and as results (0×-3 is

@@ -1,0 +1,33 @@
+#include "search_runs.h"
+
+#include "reference_search.h"
+
+std::string search_text(const Case& c, const SearchChoice& choice) {
+  std::string text;
+  search({c.nums, c.rand_flag, c.ans, c.com_flag, c.max_count, choice},
+         [&text](std::string_view lines) {
+           text += lines;
+           return true;
+         });
+  return text;
+}
+
+std::string reference_text(const Case& c) {
+  std::string text;
+  for (const std::string& line :
+       reference_run_lines(c.nums, c.ans, c.rand_flag, c.com_flag, c.max_count)) {
+    text += line + "\n";
+  }
+  return text;
+}
+
+SearchChoice shared_finely(int threads, SearchChoice::Path path) {
+  SearchChoice choice;
+  choice.path = path;
+  choice.threads = threads;
+  choice.roots_per_task = 1;
+  choice.found_per_task = 1 + threads % 3;
+  choice.tasks_ahead_per_thread = 1 + threads % 2;
+  choice.held_bytes = 1;
+  return choice;
+}

@@ -1,0 +1,29 @@
+// Runs of the program's search and of the plain search as whole texts,
+// without a test framework: shared by the tests and the fuzz targets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/search.h"
+
+using Numbers = std::vector<int64_t>;
+
+struct Case {
+  Numbers nums;
+  int64_t ans;
+  bool rand_flag;
+  bool com_flag;
+  int64_t max_count;
+};
+
+/// The answer lines of the program's search, as it writes them.
+std::string search_text(const Case& c, const SearchChoice& choice = {});
+
+/// The answer lines of the plain search, each ended by a line feed.
+std::string reference_text(const Case& c);
+
+/// Work cut as fine as it goes: a grouping a task, one or two found
+/// formulas a task, a task or two ahead, chunks held one at a time.
+SearchChoice shared_finely(int threads, SearchChoice::Path path = SearchChoice::Path::kByCost);
