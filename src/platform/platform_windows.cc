@@ -32,7 +32,9 @@ bool is_console(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-// What prepare_console changed, to be put back.
+// What prepare_console changed, to be put back once: by the run's end or
+// by an interrupt's handler, whichever comes first.
+volatile LONG console_restored = 0;
 UINT output_code_page_before = 0;
 HANDLE screen = INVALID_HANDLE_VALUE;
 DWORD screen_mode_before = 0;
@@ -43,8 +45,11 @@ HANDLE interrupt_handle = INVALID_HANDLE_VALUE;
 const char* interrupt_text = nullptr;
 
 // Ctrl-C, Ctrl-Break or a closed console: the text goes first, the console
-// is put back, and the default handler then ends the process as it would
-// have.
+// is put back, and the process ends at once with the status the default
+// handler gives. Left to the default handler, the search and the progress
+// line would go on writing meanwhile, over the erased line and into the
+// console put back; ending without the C library's clean-up is what a
+// signal does on POSIX systems.
 BOOL WINAPI write_then_end(DWORD) {
   if (interrupt_text_armed && interrupt_text) {
     DWORD written = 0;
@@ -52,7 +57,8 @@ BOOL WINAPI write_then_end(DWORD) {
               &written, nullptr);
   }
   restore_console();
-  return FALSE;
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 // The screen of the console the run writes to, with control sequences on,
@@ -84,6 +90,7 @@ void prepare_console() {
 }
 
 void restore_console() {
+  if (InterlockedExchange(&console_restored, 1) != 0) return;
   if (output_code_page_before != 0) SetConsoleOutputCP(output_code_page_before);
   output_code_page_before = 0;
   if (screen != INVALID_HANDLE_VALUE) SetConsoleMode(screen, screen_mode_before);

@@ -9,11 +9,22 @@ export WINEPREFIX WINEDEBUG=-all
 
 # start_wine PROGRAM: Wine makes its prefix at the first run of PROGRAM,
 # then one server stays for every later run (a start costs about 2 s
-# without one).
+# without one). A script started where a server already stays for this
+# prefix keeps it, and leaves it to its starter to stop.
 start_wine() {
+  if [ "${PELLORAN_WINE_SERVER:-}" = "$WINEPREFIX" ]; then
+    wine_started_here=
+    return
+  fi
   "$wine" "$1" /? </dev/null >/dev/null 2>&1
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -p
+  export PELLORAN_WINE_SERVER=$WINEPREFIX
+  wine_started_here=1
 }
 
-stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+stop_wine() {
+  [ -n "${wine_started_here:-}" ] || return 0
+  "$wineserver" -k 2>/dev/null || true
+  unset PELLORAN_WINE_SERVER
+}

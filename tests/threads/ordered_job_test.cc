@@ -55,7 +55,7 @@ TEST(OrderedJob, ChunksComeOutInTheOrderOfTheTasks) {
   }
 }
 
-TEST(OrderedJob, StopsWhenConsumeSaysSoAndStaysWithinItsWindow) {
+TEST(OrderedJob, StopsWhenConsumeSaysSoAndTakesFewTasksAhead) {
   for (int threads : {1, 2, 8}) {
     OrderedJob<int, Number> job = counting_job(threads, 100000, 2);
     std::atomic<int> taken{0};

@@ -170,10 +170,14 @@ TEST_P(ValueAgainstExhaustive, SameLines) {
 
 INSTANTIATE_TEST_SUITE_P(Generated, ValueAgainstExhaustive, testing::Range(0, 9));
 
+// The exhaustive search of eleven numbers, the oracle, is nearly all of
+// this test's time: it runs on two threads.
 TEST(ValueSearch, ElevenNumbersAgainstExhaustive) {
   Numbers nums = {7, 3, 11, 2, 5, 13, 1, 9, 4, 6, 8};
+  SearchChoice oracle = exhaustive();
+  oracle.threads = 2;
   EXPECT_EQ(fast_run_lines(nums, -77777, false, false, -1, by_value(0)),
-            fast_run_lines(nums, -77777, false, false, -1, exhaustive()));
+            fast_run_lines(nums, -77777, false, false, -1, oracle));
 }
 
 // By cost, a count-limited run starts exhaustive and hands the groupings
