@@ -157,12 +157,10 @@ class SplitJoiners {
         side_(side),
         sides_(sides),
         mirrored_(mirror_sides ? *mirror_sides : SideWindows{}),
-        joiner_(parts, expansion, fixed, varying_count_, side, op, range, sink, sides_) {
-    if (!mirror_sides) return;
-    mirror_.emplace(parts, expansion, fixed, varying_count_, mirror_side(), op, range, sink,
-                    mirrored_);
-    both_.emplace(joiner_, *mirror_);
-  }
+        joiner_(parts, expansion, fixed, varying_count_, side, op, range, sink, sides_),
+        mirror_(mirror_joiner(mirror_sides != nullptr, parts, expansion, fixed, op, range, sink)),
+        both_(mirror_ ? std::optional<BothWays<Joiner<Parts>>>(std::in_place, joiner_, *mirror_)
+                      : std::nullopt) {}
   SplitJoiners(const SplitJoiners&) = delete;
   SplitJoiners& operator=(const SplitJoiners&) = delete;
 
@@ -195,6 +193,16 @@ class SplitJoiners {
  private:
   Varying mirror_side() const {
     return side_ == Varying::kRight ? Varying::kLeft : Varying::kRight;
+  }
+
+  // Made in place, where wanted: an optional filled later is one the
+  // compiler cannot tell was empty before.
+  std::optional<Joiner<Parts>> mirror_joiner(bool wanted, const Parts& parts,
+                                             const EntryExpansion<Parts>& expansion, Part fixed,
+                                             Operator op, ValueRange range, FormulaSink& sink) {
+    if (!wanted) return std::nullopt;
+    return std::optional<Joiner<Parts>>(std::in_place, parts, expansion, fixed, varying_count_,
+                                        mirror_side(), op, range, sink, mirrored_);
   }
 
   bool narrow(SideWindows* sides, Varying side, CodeRange joined) const {
