@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "test_names.h"
+
 namespace {
 
 double bits(uint64_t pattern) { return std::bit_cast<double>(pattern); }
@@ -23,6 +25,9 @@ struct DoubleCase {
   bool ok;
   double num;  // compared bit for bit, so -0.0 is told from 0.0
 };
+
+// A case shows as its name in the test's listing, not as its bytes.
+void PrintTo(const DoubleCase& c, std::ostream* out) { *out << c.name; }
 
 class GuardedDouble : public testing::TestWithParam<DoubleCase> {};
 
@@ -67,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{"div rounds", div, 1, 3, true, 1.0 / 3.0},
         DoubleCase{"add NaN and negative: tested, fails", add, std::nan(""), -1, false, 0},
         DoubleCase{"sub NaN and positive: tested, fails", sub, std::nan(""), 1, false, 0},
-        DoubleCase{"mul NaN fails", mul, std::nan(""), 1, false, 0}));
+        DoubleCase{"mul NaN fails", mul, std::nan(""), 1, false, 0}),
+    [](const testing::TestParamInfo<DoubleCase>& info) { return test_name(info.param.name); });
 
 struct IntCase {
   const char* name;
@@ -80,6 +86,8 @@ struct IntCase {
 
 // kai in the shape of the other rows: its second operand is not used.
 IntResult kai_of(int64_t n, int64_t) { return kai(n); }
+
+void PrintTo(const IntCase& c, std::ostream* out) { *out << c.name; }
 
 class GuardedInt : public testing::TestWithParam<IntCase> {};
 
@@ -115,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"kai of a negative", kai_of, -3, 0, true, 1},
         IntCase{"kai 20", kai_of, 20, 0, true, 2432902008176640000},
         IntCase{"kai 21", kai_of, 21, 0, false, 0},
-        IntCase{"kai 1000000", kai_of, 1000000, 0, false, 0}));
+        IntCase{"kai 1000000", kai_of, 1000000, 0, false, 0}),
+    [](const testing::TestParamInfo<IntCase>& info) { return test_name(info.param.name); });
 
 // NaN counts as negative, so beside a non-negative operand add skips its
 // test: the search must not rely on the guard to drop a failed value.
