@@ -86,10 +86,12 @@ struct PositionsWithin {
 /// step_at(p) is the step at position p; start() is where the search
 /// starts, asked for only when the interval is in reach. A gallop from the
 /// start finds the first position, then one from there the end, since
-/// preimages are mostly empty or a few positions long.
+/// preimages are mostly empty or a few positions long. Always inlined:
+/// as a call, its steps would be calls too, on the hottest path there is.
 template <typename StepAt, typename Start>
-PositionsWithin positions_within(KeyRange range, bool up, double lo, double hi, StepAt step_at,
-                                 Start start) {
+[[gnu::always_inline]] inline PositionsWithin positions_within(KeyRange range, bool up, double lo,
+                                                               double hi, StepAt step_at,
+                                                               Start start) {
   double low_end = step_at(up ? range.first : range.last);
   double high_end = step_at(up ? range.last : range.first);
   if (high_end < lo || low_end > hi) return {};
