@@ -277,8 +277,12 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
       return pieces_done;
     });
     if (!write(found.lists)) return false;
-    for (std::vector<FoundFormula>& list : found.lists) list.clear();
-    lists = std::move(found.lists);
+    // Kept for the next window's room; under a limit on the address space
+    // they are given back, since the next window's are its own.
+    if (query.spare) {
+      for (std::vector<FoundFormula>& list : found.lists) list.clear();
+      lists = std::move(found.lists);
+    }
     if (done) done(share_through(found.last.row_code));
     if (found.last.row_code == last_code && found.last.ope_index == UINT64_MAX) break;
     sizes.next(first, found.last, most_code, found.kept, Clock::now() - window_began);

@@ -219,6 +219,46 @@ Screen run_within(rlim_t bytes, const std::string& input, Launch launch = {}) {
   return {ended, screen};
 }
 
+// A run under a limit of the address space whose output is too long to
+// keep: its answer lines are counted as they come through a pipe, and its
+// last bytes kept.
+struct CountedRun {
+  Ended ended;
+  uint64_t answers = 0;
+  std::string tail;
+};
+
+CountedRun count_within(rlim_t bytes, const std::string& input, const std::string& answer_end,
+                        Launch launch) {
+  launch.address_space = bytes;
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {{-2, 0, "", 0}, 0, ""};
+  auto began = std::chrono::steady_clock::now();
+  pid_t pid = start(input, out[1], err[1], launch);
+  close(out[1]);
+  close(err[1]);
+  CountedRun run;
+  std::string line;  // the line that a read ended inside
+  char buffer[1 << 16];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+    std::string_view text(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = text.find('\n')) != std::string_view::npos;) {
+      line.append(text.substr(0, end + 1));
+      text.remove_prefix(end + 1);
+      if (line.ends_with(answer_end)) ++run.answers;
+      run.tail += line;
+      if (run.tail.size() > 4096) run.tail.erase(0, run.tail.size() - 4096);
+      line.clear();
+    }
+    line.append(text);
+  }
+  close(out[0]);
+  run.tail += line;
+  run.ended = wait_for(pid, err[0], began);
+  return run;
+}
+
 // The exhaustive search of twelve numbers needs tables of 8 MiB. Under an address-space limit that
 // leaves room for the first groupings but not for those tables, the search
 // finds formulas and then runs out of memory. Where that limit lies depends
@@ -310,6 +350,22 @@ TEST(MemoryRunningOut, WindowsFitWhatALimitLeaves) {
     }
     EXPECT_EQ(answers, 3350461u);
   }
+}
+
+// Tens of millions of answers by value under a limit: every window's
+// lists are given back before the next window's are set aside, so the
+// run holds one window at a time and ends complete.
+TEST(MemoryRunningOut, OneWindowAtATimeUnderALimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than such a limit leaves";
+#endif
+  CountedRun run = count_within(rlim_t{440} << 20, "1 2 3 4 5 6 7 8 9 10 11 12 13 100\n", "=100\n",
+                                {.options = {}, .threads = "2"});
+  EXPECT_EQ(run.ended.status, 0);
+  EXPECT_EQ(run.ended.err, "");
+  EXPECT_TRUE(
+      run.tail.ends_with(std::string("Calculation complete ****************\n") + kClosing));
+  EXPECT_EQ(run.answers, 24813060u);
 }
 
 }  // namespace

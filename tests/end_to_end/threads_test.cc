@@ -2,10 +2,10 @@
 // PELLORAN_THREADS says.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "transcript.h"
 
 namespace {
@@ -24,17 +24,19 @@ TEST(Threads, TheProgramPrintsTheSameBytesWithEveryThreadCount) {
       {{"25"}, "37 82 15 64 23 91 48 7 56 29 73 11 1000\n"},
   };
   for (const Row& row : rows) {
-    setenv("PELLORAN_THREADS", "1", 1);
-    Transcript one = run_pelloran(row.args, row.input);
+    Transcript one;
+    {
+      ScopedEnvironment single("PELLORAN_THREADS", "1");
+      one = run_pelloran(row.args, row.input);
+    }
     EXPECT_EQ(one.status, 0);
     EXPECT_GT(one.out.size(), 500u) << row.input;
     for (const char* threads : {"2", "3", "8"}) {
-      setenv("PELLORAN_THREADS", threads, 1);
+      ScopedEnvironment several("PELLORAN_THREADS", threads);
       SCOPED_TRACE(row.input + " with " + threads + " threads");
       expect_run(run_pelloran(row.args, row.input), one.out, 0);
     }
   }
-  unsetenv("PELLORAN_THREADS");
 }
 
 }  // namespace
