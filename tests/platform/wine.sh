@@ -19,6 +19,10 @@ start_wine() {
   "$wine" "$1" /? </dev/null >/dev/null 2>&1
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -p
+  # Wine's own services start with the first program and stay as long as
+  # the server: started here, they hold no later caller's output open (a
+  # test runner would wait on them for ever).
+  "$wine" "$1" /? </dev/null >/dev/null 2>&1
   export PELLORAN_WINE_SERVER=$WINEPREFIX
   wine_started_here=1
 }
