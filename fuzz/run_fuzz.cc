@@ -64,6 +64,14 @@ SearchChoice value_choice(SearchChoice::Path path, int longest, int threads, uin
   return choice;
 }
 
+// The search's text, each piece of which must end with a line feed.
+std::string whole_text(const Case& c, const SearchChoice& choice) {
+  bool lines_whole = false;
+  std::string text = search_text(c, choice, &lines_whole);
+  check(lines_whole);
+  return text;
+}
+
 // The options that byte 0 chooses, with a count from byte 1.
 std::vector<std::string> options_of(uint8_t bits, uint8_t count, int64_t* max_count) {
   std::vector<std::string> args;
@@ -125,10 +133,10 @@ void check_value_searches(const Case& c, uint8_t byte, const std::string& expect
   int longest = byte % 6;
   int threads = 1 + byte / 6 % 3;
   uint64_t budget = byte & 128 ? byte % 8 : uint64_t{1} << 22;
-  check(search_text(c, value_choice(SearchChoice::Path::kValue, longest, threads, budget)) ==
+  check(whole_text(c, value_choice(SearchChoice::Path::kValue, longest, threads, budget)) ==
         expected);
   if (!c.rand_flag) return;
-  check(search_text(c, value_choice(SearchChoice::Path::kEveryOrder, longest, threads, budget)) ==
+  check(whole_text(c, value_choice(SearchChoice::Path::kEveryOrder, longest, threads, budget)) ==
         expected);
   // By cost, every order at once from the first order (or, under a count
   // limit, after a few groupings of the exhaustive search), giving way to
@@ -137,7 +145,7 @@ void check_value_searches(const Case& c, uint8_t byte, const std::string& expect
   SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
   by_cost.every_order_from_roots = 0;
   by_cost.exhaustive_budget = 1 + uint64_t{byte} % 3 * 4096;
-  check(search_text(c, by_cost) == expected);
+  check(whole_text(c, by_cost) == expected);
 }
 
 }  // namespace

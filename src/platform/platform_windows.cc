@@ -1,7 +1,5 @@
 // The Windows side of the platform, for a console program built with
 // MinGW-w64.
-#include "platform/platform.h"
-
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -12,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/platform.h"
 
 // Arguments reach the program as typed: "*" and "/?" are not matched
 // against file names.
@@ -33,8 +33,11 @@ bool is_console(HANDLE handle) {
 }
 
 // What prepare_console changed, to be put back once: by the run's end or
-// by an interrupt's handler, whichever comes first.
-volatile LONG console_restored = 0;
+// by an interrupt's handler, whichever comes first; the other waits until
+// it is done, so that the process never ends with the console half put
+// back.
+SRWLOCK restoring = SRWLOCK_INIT;
+bool console_restored = false;
 UINT output_code_page_before = 0;
 HANDLE screen = INVALID_HANDLE_VALUE;
 DWORD screen_mode_before = 0;
@@ -90,11 +93,13 @@ void prepare_console() {
 }
 
 void restore_console() {
-  if (InterlockedExchange(&console_restored, 1) != 0) return;
-  if (output_code_page_before != 0) SetConsoleOutputCP(output_code_page_before);
-  output_code_page_before = 0;
-  if (screen != INVALID_HANDLE_VALUE) SetConsoleMode(screen, screen_mode_before);
-  screen = INVALID_HANDLE_VALUE;
+  AcquireSRWLockExclusive(&restoring);
+  if (!console_restored) {
+    console_restored = true;
+    if (output_code_page_before != 0) SetConsoleOutputCP(output_code_page_before);
+    if (screen != INVALID_HANDLE_VALUE) SetConsoleMode(screen, screen_mode_before);
+  }
+  ReleaseSRWLockExclusive(&restoring);
 }
 
 bool is_terminal(std::FILE* stream) {

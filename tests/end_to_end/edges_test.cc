@@ -248,7 +248,7 @@ CountedRun count_within(rlim_t bytes, const std::string& input, const std::strin
       text.remove_prefix(end + 1);
       if (line.ends_with(answer_end)) ++run.answers;
       run.tail += line;
-      if (run.tail.size() > 4096) run.tail.erase(0, run.tail.size() - 4096);
+      if (run.tail.size() > (64 << 10)) run.tail.erase(0, run.tail.size() - 4096);
       line.clear();
     }
     line.append(text);

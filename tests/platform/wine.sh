@@ -12,7 +12,7 @@ export WINEPREFIX WINEDEBUG=-all
 # without one). A script started where a server already stays for this
 # prefix keeps it, and leaves it to its starter to stop.
 start_wine() {
-  if [ "${PELLORAN_WINE_SERVER:-}" = "$WINEPREFIX" ]; then
+  if [ -n "${PELLORAN_WINE_SERVER:-}" ] && [ "$PELLORAN_WINE_SERVER" = "${WINEPREFIX:-}" ]; then
     wine_started_here=
     return
   fi

@@ -8,8 +8,9 @@
 
 Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_flag,
                      int64_t max_count, const SearchChoice& choice) {
-  std::string text = search_text({nums, ans, rand_flag, com_flag, max_count}, choice);
-  EXPECT_TRUE(text.empty() || text.back() == '\n') << "every line ends with a line feed";
+  bool lines_whole = false;
+  std::string text = search_text({nums, ans, rand_flag, com_flag, max_count}, choice, &lines_whole);
+  EXPECT_TRUE(lines_whole) << "every piece written ends with a line feed";
   Lines lines;
   for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos;
        begin = end + 1) {

@@ -2,13 +2,16 @@
 
 #include "reference_search.h"
 
-std::string search_text(const Case& c, const SearchChoice& choice) {
+std::string search_text(const Case& c, const SearchChoice& choice, bool* lines_whole) {
   std::string text;
+  bool whole = true;
   search({c.nums, c.rand_flag, c.ans, c.com_flag, c.max_count, choice},
-         [&text](std::string_view lines) {
+         [&text, &whole](std::string_view lines) {
+           if (!lines.empty() && lines.back() != '\n') whole = false;
            text += lines;
            return true;
          });
+  if (lines_whole) *lines_whole = whole;
   return text;
 }
 

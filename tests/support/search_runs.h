@@ -18,12 +18,15 @@ struct Case {
   int64_t max_count;
 };
 
-/// The answer lines of the program's search, as it writes them.
-std::string search_text(const Case& c, const SearchChoice& choice = {});
+/// The answer lines of the program's search, as it writes them; with
+/// lines_whole, whether every piece it wrote ended with a line feed, as
+/// the run's writes must for the progress line to be erased between them.
+std::string search_text(const Case& c, const SearchChoice& choice = {},
+                        bool* lines_whole = nullptr);
 
 /// The answer lines of the plain search, each ended by a line feed.
 std::string reference_text(const Case& c);
 
-/// Work cut as fine as it goes: a grouping a task, one or two found
+/// Work cut as fine as it goes: a grouping a task, one to three found
 /// formulas a task, a task or two ahead, chunks held one at a time.
 SearchChoice shared_finely(int threads, SearchChoice::Path path = SearchChoice::Path::kByCost);
