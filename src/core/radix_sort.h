@@ -23,10 +23,11 @@ void sort_by_key(std::vector<T>* items, std::vector<T>* scratch_items, Key key) 
     return;
   }
   auto digit = [key](const T& item, int b) { return (key(item) >> (kDigitBits * b)) & kMask; };
-  // Kept from sort to sort: fresh memory of this size costs more than the
-  // sorting of many a table.
-  thread_local std::vector<uint64_t> counts;
-  counts.assign(kDigits * kBuckets, 0);
+  // Not kept per thread from sort to sort: objects that a thread's exit
+  // destroys corrupt the heap on Windows, where MinGW-w64 runs their
+  // destructors as a thread ends. The C library hands the same block back
+  // from sort to sort.
+  std::vector<uint64_t> counts(kDigits * kBuckets, 0);
   for (const T& item : *items) {
     for (int b = 0; b < kDigits; ++b) ++counts[b * kBuckets + digit(item, b)];
   }

@@ -71,9 +71,9 @@ bool write_found(SearchContext* context, const Runs<FoundFormula>& runs,
         return cut++;
       },
       [context, &runs, &at, &arrangement](const size_t& c, Emitter<AnswerBatch>* out) {
-        // Each thread merges its cut into room of its own, kept between cuts.
-        thread_local std::vector<FoundFormula> merged;
-        merged.resize(cut_size(at, c));
+        // Each task merges its cut into room of its own (none is kept per
+        // thread: see radix_sort.h).
+        std::vector<FoundFormula> merged(cut_size(at, c));
         merge_cut(runs, at, c, merged.data());
         judge_found(context, merged.data(), merged.data() + merged.size(), arrangement, out);
       });
