@@ -53,12 +53,14 @@ std::optional<Case> quick_case(const std::string& line, bool rand_flag, bool com
   return Case{numbers.nums, numbers.ans, rand_flag, com_flag, max_count};
 }
 
-// Threads with the work cut finely, so that the order in which threads
-// finish is tried too; budget cuts the search into windows of that many
-// formulas.
+// Threads, with the found formulas judged one a task, so that the order in
+// which threads finish is tried too; budget cuts the search into windows
+// of that many formulas. The rest of the work is cut as a run cuts it, so
+// that each input runs quickly.
 SearchChoice value_choice(SearchChoice::Path path, int longest, int threads, uint64_t budget) {
-  SearchChoice choice = shared_finely(threads, path);
-  choice.value.tables.longest = longest;
+  SearchChoice choice = forced_by_value(path, longest);
+  choice.threads = threads;
+  choice.found_per_task = 1;
   choice.value.formula_budget_every_order = budget;
   choice.value.window_formulas = budget;
   return choice;

@@ -1,5 +1,7 @@
 // The Windows side of the platform, for a console program built with
 // MinGW-w64.
+#include "platform/platform.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -10,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-
-#include "platform/platform.h"
 
 // Arguments reach the program as typed: "*" and "/?" are not matched
 // against file names.

@@ -51,14 +51,6 @@ Case generate(std::mt19937_64& random, int n, bool rand_flag) {
   return c;
 }
 
-SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived) {
-  SearchChoice choice;
-  choice.path = path;
-  choice.value.tables.longest = longest;
-  if (!derived) choice.value.tables.derivation_budget = 0;
-  return choice;
-}
-
 std::vector<int> table_sizes(int n) {
   std::vector<int> sizes;
   for (int longest = (n + 1) / 2; longest <= std::max(1, n - 1); ++longest) {

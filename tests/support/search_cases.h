@@ -20,11 +20,6 @@ Lines fast_run_lines(const Numbers& nums, int64_t ans, bool rand_flag, bool com_
 /// with answers near and far and count limits now and then.
 Case generate(std::mt19937_64& random, int n, bool rand_flag);
 
-/// A value search forced along path (kValue or kEveryOrder), its tables
-/// holding up to longest numbers (0: by cost); with derived false the
-/// largest tables hold their values alone.
-SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived = true);
-
 /// Every table size a value search may take for n numbers: from half the
 /// numbers (rounded up) to all but one.
 std::vector<int> table_sizes(int n);

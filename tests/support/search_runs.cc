@@ -24,6 +24,14 @@ std::string reference_text(const Case& c) {
   return text;
 }
 
+SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived) {
+  SearchChoice choice;
+  choice.path = path;
+  choice.value.tables.longest = longest;
+  if (!derived) choice.value.tables.derivation_budget = 0;
+  return choice;
+}
+
 SearchChoice shared_finely(int threads, SearchChoice::Path path) {
   SearchChoice choice;
   choice.path = path;

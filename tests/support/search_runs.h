@@ -27,6 +27,11 @@ std::string search_text(const Case& c, const SearchChoice& choice = {},
 /// The answer lines of the plain search, each ended by a line feed.
 std::string reference_text(const Case& c);
 
+/// A value search forced along path (kValue or kEveryOrder), its tables
+/// holding up to longest numbers (0: by cost); with derived false the
+/// largest tables hold their values alone.
+SearchChoice forced_by_value(SearchChoice::Path path, int longest, bool derived = true);
+
 /// Work cut as fine as it goes: a grouping a task, one to three found
 /// formulas a task, a task or two ahead, chunks held one at a time.
 SearchChoice shared_finely(int threads, SearchChoice::Path path = SearchChoice::Path::kByCost);
