@@ -98,7 +98,10 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
     windows.pop_back();
     double through = share_of_orders_through(numbers, last_order_with(numbers, window.prefix));
     if (window.prefix.length == numbers.size()) {
-      if (!output.search_order(window.prefix.key, through)) return std::nullopt;
+      // Answers so rich that orders go one by one: their search has the
+      // lists' room too.
+      lists = Runs<OrderedFormula>();
+      if (!output.search_order(window.prefix.key, through, tables.bytes())) return std::nullopt;
       continue;
     }
     std::optional<std::vector<OrderedFormula>> found =

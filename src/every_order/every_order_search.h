@@ -47,9 +47,9 @@ struct EveryOrderSearch {
 struct EveryOrderOutput {
   /// The formulas of a window, sorted, to be written before the next.
   std::function<bool(const std::vector<OrderedFormula>&)> write;
-  /// A window of one whole order, for the exhaustive search, which moves
-  /// the progress up to `through`.
-  std::function<bool(uint64_t order, double through)> search_order;
+  /// A window of one whole order, searched apart, which moves the progress
+  /// up to `through` and leaves room for the tables' `held_bytes`.
+  std::function<bool(uint64_t order, double through, size_t held_bytes)> search_order;
   Progress* progress;
 };
 

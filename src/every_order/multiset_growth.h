@@ -6,6 +6,7 @@
 #include "every_order/multiset_tables.h"
 #include "value/value_limits.h"
 
-/// Grows the tables to at least half the numbers, and further while that
-/// pays, within the limits; false when even half the numbers pass them.
+/// Grows the tables to half the numbers, and further while that pays,
+/// within the limits; false when even half the numbers, rounded down, pass
+/// them (eleven distinct numbers have tables of five).
 bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads = 1);

@@ -50,9 +50,10 @@ class Search {
   SearchOutcome run() {
     const SearchRequest& request = context_.request;
     if (!context_.sequence.done()) {
-      if (by_value()) {
-        search_orders_by_value();
-      } else if (!every_order_at_once()) {
+      if (every_order_at_once()) {
+      } else if (by_value()) {
+        search_orders_by_value(first_arrangement(request.nums, request.rand_flag), 0);
+      } else {
         context_.progress->measure(exhaustive_groupings(request.nums, request.rand_flag));
         GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
                             0, 0, UINT64_MAX, context_.choice.roots_per_task);
@@ -71,8 +72,11 @@ class Search {
   }
 
   bool every_order_at_once();
+  bool every_order_pays() const;
   void search_every_order(const std::vector<int64_t>& par);
-  void exhaustive_from(const std::vector<int64_t>& par);
+  void every_order_from(const std::vector<int64_t>& par);
+  bool search_order(const NumberMultiset& numbers, uint64_t order, double through,
+                    size_t held_bytes);
   bool write_every_order(const NumberMultiset& numbers, const std::vector<OrderedFormula>& found);
 
   // Made when first needed: up to nine numbers it makes every grouping.
@@ -84,11 +88,13 @@ class Search {
   // How the search of one order by value ended.
   enum class Ended { kStopped, kDone };
 
-  Ended exhaustive_first(GroupingTasks* tasks);
+  Ended exhaustive_first(GroupingTasks* tasks, std::optional<double> through = std::nullopt);
 
-  void search_orders_by_value();
-  Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial);
-  Ended finish_by_value(const std::vector<int64_t>& par, uint64_t serial, uint64_t from_code);
+  void search_orders_by_value(std::vector<int64_t> par, uint64_t serial);
+  Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial, double begun,
+                        double through);
+  Ended finish_by_value(const std::vector<int64_t>& par, uint64_t serial, uint64_t from_code,
+                        double begun, double through, size_t held_bytes = 0);
 
   SearchContext context_;
   int n_;
@@ -111,10 +117,7 @@ bool Search::every_order_at_once() {
   const SearchRequest& request = context_.request;
   const SearchChoice& choice = context_.choice;
   if (!request.rand_flag) return false;
-  if (choice.path == Path::kByCost &&
-      exhaustive_roots(request.nums) < choice.every_order_from_roots) {
-    return false;
-  }
+  if (choice.path == Path::kByCost && !every_order_pays()) return false;
   if (choice.path != Path::kByCost && choice.path != Path::kEveryOrder) return false;
   std::vector<int64_t> par = first_arrangement(request.nums, true);
   if (choice.path == Path::kByCost && context_.sequence.limited()) {
@@ -127,6 +130,18 @@ bool Search::every_order_at_once() {
   }
   search_every_order(par);
   return true;
+}
+
+// Below value_from_count numbers the exhaustive search of every order is
+// the measure; from it on, each order apart costs about what a query of
+// every order costs for each sub-multiset, so orders must outnumber them.
+bool Search::every_order_pays() const {
+  const SearchChoice& choice = context_.choice;
+  if (n_ < choice.value_from_count) {
+    return exhaustive_roots(context_.request.nums) >= choice.every_order_from_roots;
+  }
+  NumberMultiset numbers(context_.request.nums);
+  return orders_ >= choice.every_order_orders_per_part * numbers.ids();
 }
 
 // The orders from par on, all at once; their formulas go out order by
@@ -146,24 +161,39 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       [this, &numbers](const std::vector<OrderedFormula>& found) {
         return write_every_order(numbers, found);
       },
-      [this, &numbers](uint64_t order, double through) {
-        context_.progress->measure(exhaustive_groupings(context_.request.nums, false), through);
-        GroupingTasks tasks(numbers.arrangement_of(order), false, ++serial_, 0, UINT64_MAX,
-                            context_.choice.roots_per_task);
-        return exhaustive().search(&tasks);
+      [this, &numbers](uint64_t order, double through, size_t held_bytes) {
+        return search_order(numbers, order, through, held_bytes);
       },
       context_.progress};
   std::optional<uint64_t> rest =
       find_every_order(numbers, numbers.order_key(par), every_order, output);
-  if (rest) exhaustive_from(numbers.arrangement_of(*rest));
+  if (rest) every_order_from(numbers.arrangement_of(*rest));
 }
 
-// Every order from par on, exhaustively: where the search of every order
-// at once does not pay, once its tables are given back.
-void Search::exhaustive_from(const std::vector<int64_t>& par) {
+// One whole order for the search of every order at once, the way each
+// order apart is searched, beside the bytes that search holds: a number of
+// its own, since orders already written may have used serial_.
+bool Search::search_order(const NumberMultiset& numbers, uint64_t order, double through,
+                          size_t held_bytes) {
+  std::vector<int64_t> par = numbers.arrangement_of(order);
+  if (n_ >= context_.choice.value_from_count) {
+    return finish_by_value(par, ++serial_, 0, context_.progress->share(), through,
+                           held_bytes) == Ended::kDone;
+  }
+  context_.progress->measure(exhaustive_groupings(context_.request.nums, false), through);
+  GroupingTasks tasks(par, false, ++serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
+  return exhaustive().search(&tasks);
+}
+
+// Every order from par on, each apart: where the search of every order at
+// once does not pay, once its tables are given back.
+void Search::every_order_from(const std::vector<int64_t>& par) {
+  if (n_ >= context_.choice.value_from_count) {
+    search_orders_by_value(par, ++serial_);
+    return;
+  }
   double groupings = exhaustive_groupings(context_.request.nums, true);
   context_.progress->measure(groupings * (1 - context_.progress->share()));
-  // A number of its own: orders already written may have used serial_.
   GroupingTasks tasks(par, true, ++serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
   exhaustive().search(&tasks);
 }
@@ -184,22 +214,29 @@ bool Search::write_every_order(const NumberMultiset& numbers,
   return write_found(&context_, formulas, ranges);
 }
 
-// Each order by value, in turn.
-void Search::search_orders_by_value() {
-  const SearchRequest& request = context_.request;
-  uint64_t serial = 0;
-  for_each_arrangement(request.nums, request.rand_flag,
-                       [this, &serial](const std::vector<int64_t>& par) {
-                         return search_by_value(par, serial++) == Ended::kDone;
-                       });
+// Each order by value, in turn, from par on, numbered from serial; the
+// progress moves on evenly over the orders left.
+void Search::search_orders_by_value(std::vector<int64_t> par, uint64_t serial) {
+  bool rand_flag = context_.request.rand_flag;
+  double begun = context_.progress->share();
+  double each = (1 - begun) / std::max(1.0, orders_ * (1 - begun));
+  for (double searched = 0;; ++searched) {
+    double from = begun + searched * each;
+    if (search_by_value(par, serial++, from, std::min(1.0, from + each)) == Ended::kStopped) {
+      return;
+    }
+    if (!next_arrangement(&par, rand_flag)) return;
+  }
 }
 
 // Under a count limit the exhaustive search goes first, over tasks' orders
 // for as long as its budget lasts over the orders of the run, since the
 // first groupings often reach the limit at once. Where it stops within an
-// order, the value search finishes that order, window by window; the
-// orders after it are the caller's.
-Search::Ended Search::exhaustive_first(GroupingTasks* tasks) {
+// order, the value search finishes that order, window by window, moving
+// the progress to through (by default, to the end of that order among
+// every order: the tasks' serials then count the orders from the first);
+// the orders after it are the caller's.
+Search::Ended Search::exhaustive_first(GroupingTasks* tasks, std::optional<double> through) {
   bool go_on = exhaustive().search(tasks);
   exhaustive_left_ -= std::min(exhaustive_left_, tasks->spent());
   if (!go_on) return Ended::kStopped;
@@ -209,24 +246,29 @@ Search::Ended Search::exhaustive_first(GroupingTasks* tasks) {
   // the exhaustive search holds is its own.
   exhaustive_.reset();
   const Arrangement& last = tasks->arrangement();
-  return finish_by_value(last.par, last.serial, *resume);
+  double end = through ? *through : (static_cast<double>(last.serial) + 1) / orders_;
+  return finish_by_value(last.par, last.serial, *resume, context_.progress->share(), end);
 }
 
-Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial) {
+// One order, moving the progress from begun to through.
+Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t serial,
+                                      double begun, double through) {
   const SearchChoice& choice = context_.choice;
   if (choice.path == Path::kByCost && context_.sequence.limited() && exhaustive_left_ > 0) {
-    context_.progress->measure(exhaustive_groupings(par, false), (serial + 1) / orders_);
+    context_.progress->measure(exhaustive_groupings(par, false), through);
     GroupingTasks tasks(par, false, serial, 0, exhaustive_left_, choice.roots_per_task);
-    return exhaustive_first(&tasks);
+    return exhaustive_first(&tasks, through);
   }
-  return finish_by_value(par, serial, 0);
+  return finish_by_value(par, serial, 0, begun, through);
 }
 
 // The groupings of one order from from_code on, by value, each window
-// written before the next is searched. Under a count limit the windows
+// written before the next is searched, the progress moving from begun to
+// through; held_bytes, held meanwhile, come out of its windows' room. Under a count limit the windows
 // are kept small, so that the first lines come soon.
 Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t serial,
-                                      uint64_t from_code) {
+                                      uint64_t from_code, double begun, double through,
+                                      size_t held_bytes) {
   const SearchChoice& choice = context_.choice;
   Arrangement arrangement{par, serial};
   SearchThread& thread = *context_.threads[0];
@@ -235,16 +277,16 @@ Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t 
   double answer = thread.judge->answer();
   bool products_stay_exact = thread.judge->products_stay_exact();
   ValueLimits limits = choice.value;
+  limits.window_and_tables_bytes -= std::min<uint64_t>(limits.window_and_tables_bytes, held_bytes);
   if (context_.sequence.limited()) {
     uint64_t wanted = 4 * static_cast<uint64_t>(context_.sequence.count_left());
     limits.window_formulas = std::min(limits.window_formulas, std::max(wanted, kLimitedWindow));
   }
-  double orders_before = static_cast<double>(serial);
   bool done = find_by_value(
       values, answer, from_code, products_stay_exact, limits, choice.threads,
       [&](const Runs<FoundFormula>& found) { return write_found(&context_, found, arrangement); },
-      [this, orders_before](double share) {
-        context_.progress->reach((orders_before + share) / orders_);
+      [this, begun, through](double share) {
+        context_.progress->reach(begun + (through - begun) * share);
       });
   return done ? Ended::kDone : Ended::kStopped;
 }

@@ -16,8 +16,8 @@ struct SearchChoice {
   enum class Path { kByCost, kExhaustive, kValue, kEveryOrder };
   Path path = Path::kByCost;
   /// By cost, an arrangement of this many numbers or more is searched by
-  /// value, each order of them apart under -r: below it the exhaustive
-  /// search is as fast.
+  /// value (under -r each order apart, unless every order at once pays):
+  /// below it the exhaustive search is as fast.
   int value_from_count = 11;
   /// By cost, under -r with fewer numbers than value_from_count, every
   /// order is searched at once by value when the exhaustive search would
@@ -25,6 +25,13 @@ struct SearchChoice {
   /// fit their budgets (the value search's); below it the exhaustive
   /// search, which writes as it goes, is as fast.
   double every_order_from_roots = 1e10;
+  /// By cost, under -r from value_from_count numbers on, every order is
+  /// searched at once when the distinct orders are at least this many
+  /// times the sub-multisets of the numbers: each order apart costs about
+  /// what the query of every order spends on each sub-multiset (eleven
+  /// numbers, 990 orders among 72 sub-multisets: 19 s each apart, 12 s at
+  /// once).
+  double every_order_orders_per_part = 2;
   /// By cost, when the formulas of a window of orders pass its share of the
   /// value search's budget, the exhaustive search takes every order from
   /// that window on if it would scan fewer root values than this (eight

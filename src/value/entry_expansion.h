@@ -18,6 +18,7 @@
 #include "core/row_codes.h"
 #include "value/kept_formulas.h"
 #include "value/part_formula.h"
+#include "value/part_window.h"
 #include "value/preimage_among.h"
 #include "value/reaching_entries.h"
 #include "value/value_table.h"
@@ -32,24 +33,26 @@ class EntryExpansion {
 
   explicit EntryExpansion(const Parts& parts) : parts_(parts), scratch_(size_t{3} * kMaxNumbers) {}
 
-  /// Appends the formulas of a table entry whose codes are in the range.
-  /// Placed at `at`, those that surely repeat there are left out, and so
-  /// are those of the parts, each placed by the derivation's operator,
-  /// before they are joined.
-  void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
+  /// Appends the formulas of a table entry that the window lets through.
+  /// The window's prefix is split between the parts as its codes are, so
+  /// that an entry of every order expands only the orders asked for, not
+  /// all of them first. Placed at `at`, those that surely repeat there are
+  /// left out, and so are those of the parts, each placed by the
+  /// derivation's operator, before they are joined.
+  void expand(Part part, uint32_t entry, std::vector<PartFormula>* out, const PartWindow& window,
               std::optional<Placement> at, size_t depth = 0) const {
     int count = parts_.count(part);
     // Half the parts an expansion reaches are single numbers: their one
     // formula needs no look at their derivation.
     if (count == 1) {
-      if (codes.contains(0)) out->push_back(parts_.leaf(part, parts_.table(part).values[entry]));
+      PartFormula leaf = parts_.leaf(part, parts_.table(part).values[entry]);
+      if (window.admits(leaf, 1)) out->push_back(leaf);
       return;
     }
-    if (count <= KeptFormulas::kKeptCount && codes.whole()) {
+    if (count <= KeptFormulas::kKeptCount && window.codes.whole()) {
       KeptFormulas::Slot* slot = kept_.slot(parts_.table(part), entry, at);
       if (slot && slot->kept()) {
-        std::span<const PartFormula> kept = kept_.formulas(*slot);
-        out->insert(out->end(), kept.begin(), kept.end());
+        append_within(kept_.formulas(*slot), window.prefix, count, out);
         return;
       }
       if (slot && kept_.has_room()) {
@@ -57,25 +60,37 @@ class EntryExpansion {
         built.clear();
         expand_derivations(part, entry, &built, {}, at, depth);
         kept_.keep(slot, built);
-        out->insert(out->end(), built.begin(), built.end());
+        append_within(built, window.prefix, count, out);
         return;
       }
     }
-    expand_derivations(part, entry, out, codes, at, depth);
+    expand_derivations(part, entry, out, window, at, depth);
   }
 
  private:
+  static void append_within(std::span<const PartFormula> formulas, OrderPrefix prefix, int count,
+                            std::vector<PartFormula>* out) {
+    if (prefix.length == 0) {
+      out->insert(out->end(), formulas.begin(), formulas.end());
+      return;
+    }
+    for (PartFormula formula : formulas) {
+      if (prefix.begins(formula.order, count)) out->push_back(formula);
+    }
+  }
+
   // expand, from the entry's derivations: the two parts of each are
   // expanded into scratch kept per depth of the expansion, then joined.
-  void expand_derivations(Part part, uint32_t entry, std::vector<PartFormula>* out, CodeRange codes,
-                          std::optional<Placement> at, size_t depth) const {
+  void expand_derivations(Part part, uint32_t entry, std::vector<PartFormula>* out,
+                          const PartWindow& window, std::optional<Placement> at,
+                          size_t depth) const {
     double value = parts_.table(part).values[entry];
     int count = parts_.count(part);
     for_each_derivation(part, entry, [=, this](Derivation derivation) {
       auto [l, r] = parts_.split(part, derivation.left_part);
       int right_count = parts_.count(r);
-      SideCodes sides = split_codes(codes, parts_.count(l), right_count);
-      if (sides.empty()) return;
+      PartSplit<PartWindow> sides = window.split(parts_.count(l), right_count);
+      if (sides.left.empty() || sides.right.empty()) return;
       std::vector<PartFormula>& lefts = scratch_[3 * depth];
       std::vector<PartFormula>& rights = scratch_[3 * depth + 1];
       lefts.clear();
@@ -96,7 +111,7 @@ class EntryExpansion {
         for (PartFormula b : rights) {
           PartFormula joined =
               join_formulas(a, left_value, derivation.op, b, right_value, right_count, exact);
-          if (!codes.contains(joined.row_code)) continue;
+          if (!window.codes.contains(joined.row_code)) continue;
           if (at && repeats_as_placed(joined, count, *at)) continue;
           out->push_back(joined);
         }

@@ -60,10 +60,8 @@ class Joiner final : public FormulaSink {
   const std::vector<PartFormula>& fixed_formulas() {
     if (!expanded_) {
       fixed_formulas_.clear();
-      expansion_.expand(fixed_, entry_, &fixed_formulas_, sides_.fixed.codes,
+      expansion_.expand(fixed_, entry_, &fixed_formulas_, sides_.fixed,
                         placed(out_at_, op_, !right_));
-      std::erase_if(fixed_formulas_,
-                    [this](const PartFormula& f) { return !sides_.fixed.admits(f, fixed_count_); });
       expanded_ = true;
     }
     return fixed_formulas_;

@@ -174,17 +174,14 @@ class Query {
   void expand_entries(Part part, size_t first, size_t last, FormulaSink& sink,
                       const PartWindow& window) const {
     const std::vector<double>& values = parts_.table(part).values;
-    int count = parts_.count(part);
     std::optional<Placement> at = sink.placement();
     // Kept from call to call; taken, not shared, should a sink ever call
     // back in.
     std::vector<PartFormula> formulas = std::move(entry_formulas_);
     for (size_t entry = first; entry < last; ++entry) {
       formulas.clear();
-      expansion_.expand(part, static_cast<uint32_t>(entry), &formulas, window.codes, at);
-      for (PartFormula formula : formulas) {
-        if (window.prefix.begins(formula.order, count)) sink.put(formula, values[entry]);
-      }
+      expansion_.expand(part, static_cast<uint32_t>(entry), &formulas, window, at);
+      for (PartFormula formula : formulas) sink.put(formula, values[entry]);
     }
     entry_formulas_ = std::move(formulas);
   }

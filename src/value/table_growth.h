@@ -1,9 +1,10 @@
-// How far the value tables grow: at least half the numbers, so that one
-// side of every split of a larger part is tabled; never all of them, so
-// that the root is always a query; one number more at a time while the
-// tables cost less than the searches they save, as far as the budgets
-// allow. The same for the spans of one order and the sub-multisets of
-// every order: `Parts` is the query's (query.h).
+// How far the value tables grow: half the numbers (rounded up) where they
+// fit, and at least half rounded down, so that one side of every split of
+// a larger part is tabled; never all of them, so that the root is always a
+// query; one number more at a time while the tables cost less than the
+// searches they save, as far as the budgets allow. The same for the spans
+// of one order and the sub-multisets of every order: `Parts` is the
+// query's (query.h).
 #pragma once
 
 #include <algorithm>
@@ -82,7 +83,8 @@ bool worth_growing(const Parts& parts, typename Parts::Part whole, uint64_t cand
 /// Grows the tables of n numbers one number at a time, up to the size the
 /// limits set or, by cost, while pays(next) says that size pays; a size
 /// that fits(next) refuses is never built. Sizes past the derivation budget
-/// hold values alone. False when even half the numbers do not fit.
+/// hold values alone. False when even half the numbers, rounded down, do
+/// not fit.
 template <typename Tables, typename Fits, typename Pays>
 bool grow_tables(Tables* tables, int n, const ValueTableLimits& limits, int threads, Fits fits,
                  Pays pays) {
@@ -91,7 +93,7 @@ bool grow_tables(Tables* tables, int n, const ValueTableLimits& limits, int thre
   int wanted = limits.longest > 0 ? std::clamp(limits.longest, least, most) : 0;
   while (tables->longest() < most) {
     int next = tables->longest() + 1;
-    if (!fits(next)) return tables->longest() >= least;
+    if (!fits(next)) return tables->longest() >= n / 2;
     if (tables->longest() >= least) {
       if (wanted > 0 && tables->longest() >= wanted) break;
       if (wanted == 0 && !pays(next)) break;

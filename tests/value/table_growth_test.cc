@@ -12,9 +12,9 @@
 
 namespace {
 
-// The bounds every growth keeps: half the numbers, rounded up, so that one
-// side of every split of a larger part is tabled; all but one, so that the
-// root is always a query.
+// The bounds every growth keeps where the budgets allow: half the numbers,
+// rounded up, so that one side of every split of a larger part is tabled;
+// all but one, so that the root is always a query.
 int least_longest(int n) { return (n + 1) / 2; }
 int most_longest(int n) { return std::max(1, n - 1); }
 
@@ -150,11 +150,31 @@ TEST(TableGrowth, SubMultisetsRefuseWhenHalfTheNumbersPassTheBudgets) {
       SCOPED_TRACE(std::to_string(n) + " numbers, " + c.name);
       MultisetTables tables(numbers);
       bool grown = grow_multiset_tables(&tables, c.limits, 1);
-      // Two numbers need no table beyond the numbers themselves.
-      EXPECT_EQ(grown, least_longest(n) == 1);
+      // Two or three numbers need no table beyond the numbers themselves:
+      // one side of each split is a number.
+      EXPECT_EQ(grown, n <= 3);
       EXPECT_EQ(tables.longest(), 1);
     }
   }
+}
+
+// Seven numbers whose tables of three fit and of four do not: tables of
+// three still leave one side of every split tabled, so the growth goes on
+// from them, where it once refused.
+TEST(TableGrowth, SubMultisetsSettleForHalfRoundedDown) {
+  NumberMultiset numbers({1, 2, 3, 4, 5, 6, 7});
+  MultisetTables probe(numbers);
+  probe.grow(true);
+  probe.grow(true);
+  ValueTableLimits limits;
+  limits.multiset_value_budget = probe.candidates(4) - 1;
+  ASSERT_GE(limits.multiset_value_budget, probe.candidates(3));
+  MultisetTables tables(numbers);
+  EXPECT_TRUE(grow_multiset_tables(&tables, limits, 2));
+  EXPECT_EQ(tables.longest(), 3);
+  limits.multiset_value_budget = probe.candidates(3) - 1;
+  MultisetTables refused(numbers);
+  EXPECT_FALSE(grow_multiset_tables(&refused, limits, 2));
 }
 
 }  // namespace
