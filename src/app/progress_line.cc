@@ -12,11 +12,6 @@ namespace {
 // Carriage return, then erase to the end of the line.
 const char kErase[] = "\r\x1b[K";
 
-// A guess of the time left is shown once this share is done and this much
-// time has passed: earlier guesses swing too widely to help.
-constexpr double kGuessFromShare = 0.01;
-constexpr double kGuessFromSeconds = 3.0;
-
 std::string with_commas(uint64_t value) {
   std::string digits = std::to_string(value);
   std::string text;
@@ -57,14 +52,13 @@ std::string clock_text(double seconds) {
   return text;
 }
 
-std::string progress_text(double share, double seconds, uint64_t lines) {
+std::string progress_text(double share, double seconds, uint64_t lines,
+                          std::optional<double> seconds_left) {
   share = std::clamp(share, 0.0, 1.0);
   std::string text = std::to_string(static_cast<int>(std::floor(share * 100))) + "% ";
   if (text.size() < 5) text.insert(0, 5 - text.size(), ' ');
   text += clock_text(seconds) + " elapsed, ";
-  if (share >= kGuessFromShare && seconds >= kGuessFromSeconds) {
-    text += "about " + clock_text(seconds * (1 - share) / share) + " left, ";
-  }
+  if (seconds_left) text += "about " + clock_text(*seconds_left) + " left, ";
   return text + with_commas(lines) + (lines == 1 ? " line" : " lines");
 }
 

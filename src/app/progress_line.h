@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 /// Whether a run shows the line: its error stream is a terminal, TERM is
@@ -17,9 +18,10 @@ bool progress_line_wanted(bool err_is_terminal, const char* term, const char* ci
 /// The same, read from the environment for a run writing errors to err.
 bool progress_line_wanted(std::FILE* err);
 
-/// The line's text: the share done, the time so far, a guess of the time
-/// left once one can be made, and the lines printed.
-std::string progress_text(double share, double seconds, uint64_t lines);
+/// The line's text: the share done, the time so far, the guess of the time
+/// left where there is one (time_left.h), and the lines printed.
+std::string progress_text(double share, double seconds, uint64_t lines,
+                          std::optional<double> seconds_left);
 
 /// "1:05" for 65 seconds; hours when there are any ("1:01:05").
 std::string clock_text(double seconds);

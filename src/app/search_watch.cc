@@ -61,7 +61,9 @@ void SearchWatch::refresh() {
   if (now - began_ < kQuietStart || now - drawn_ < kRedraw) return;
   drawn_ = now;
   double seconds = std::chrono::duration<double>(now - began_).count();
-  std::string text = progress_text(progress_->share(), seconds, lines_->load());
+  double share = progress_->share();
+  std::string text =
+      progress_text(share, seconds, lines_->load(), time_left_.guess(share, seconds));
   std::lock_guard<std::mutex> hold(console_->lock);
   if (console_->lost_output_errno) return;
   if (console_->progress_line->shown && text == drawn_text_) return;

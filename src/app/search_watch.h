@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/console.h"
+#include "app/time_left.h"
 #include "threads/progress.h"
 
 class SearchWatch {
@@ -43,5 +44,6 @@ class SearchWatch {
   std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point drawn_{};
   std::string drawn_text_;
+  TimeLeft time_left_;
   std::thread thread_;
 };

@@ -12,6 +12,7 @@
 #include "value/formula_budget.h"
 #include "value/query.h"
 #include "value/root_query.h"
+#include "value/table_growth.h"
 
 namespace {
 
@@ -48,6 +49,44 @@ struct OrderSink final : FormulaSink {
 // first lines come soon.
 constexpr int kNumbersAfterFirstPrefix = 6;
 
+// The progress of a search of every order: the building of its tables
+// first, then the orders, each at its share of every order, from the share
+// it stood at on.
+class OrderProgress {
+ public:
+  OrderProgress(Progress* progress, double tables_share)
+      : progress_(progress), begun_(progress->share()) {
+    after_tables_ = begun_ + (1 - begun_) * tables_share;
+  }
+  void tables_built() { progress_->reach(after_tables_); }
+  /// Where the progress stands once the orders up to a share of every
+  /// order are written.
+  double at(double orders_share) const {
+    if (begun_ >= 1) return 1;
+    double past = std::clamp((orders_share - begun_) / (1 - begun_), 0.0, 1.0);
+    return after_tables_ + (1 - after_tables_) * past;
+  }
+
+ private:
+  Progress* progress_;
+  double begun_;
+  double after_tables_;
+};
+
+// Measured on eight to eleven numbers, a candidate step of the tables
+// takes about three of the searches TableCost counts, on any count of
+// threads: their share of the run, within a factor of two.
+double share_of_tables(const MultisetTables& tables) {
+  double candidates = 0;
+  for (int count = 2; count <= tables.longest(); ++count) {
+    candidates += static_cast<double>(tables.candidates(count));
+  }
+  MultisetParts parts{tables};
+  double searches =
+      TableCost<MultisetParts>(parts, tables.longest()).searches(tables.numbers().whole());
+  return 3 * candidates / (3 * candidates + searches + 1);
+}
+
 // The share of a budget, at least one.
 uint64_t share_of_budget(uint64_t budget, double share) {
   double part = static_cast<double>(budget) * std::clamp(share, 0.0, 1.0);
@@ -80,6 +119,8 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
                                          const EveryOrderOutput& output) {
   MultisetTables tables(numbers);
   if (!grow_multiset_tables(&tables, search.limits.tables, search.threads)) return from;
+  OrderProgress progress(output.progress, share_of_tables(tables));
+  progress.tables_built();
   // Under a limit on the address space, what it leaves bounds a window.
   uint64_t budget =
       items_within_address_space(search.limits.formula_budget_every_order, sizeof(OrderedFormula),
@@ -96,7 +137,8 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
   while (!windows.empty()) {
     OrderWindow window = std::move(windows.back());
     windows.pop_back();
-    double through = share_of_orders_through(numbers, last_order_with(numbers, window.prefix));
+    double through =
+        progress.at(share_of_orders_through(numbers, last_order_with(numbers, window.prefix)));
     if (window.prefix.length == numbers.size()) {
       // Answers so rich that orders go one by one: their search has the
       // lists' room too.

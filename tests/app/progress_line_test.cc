@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -37,19 +38,19 @@ TEST(ProgressLine, Texts) {
     double share;
     double seconds;
     uint64_t lines;
+    std::optional<double> left;
     const char* text;
   };
   const Row rows[] = {
-      {0, 1.2, 0, "  0% 0:01 elapsed, 0 lines"},
-      {0.5, 2.9, 1, " 50% 0:02 elapsed, 1 line"},    // too soon to guess
-      {0.005, 10, 3, "  0% 0:10 elapsed, 3 lines"},  // too little done to guess
-      {0.25, 30, 1234567, " 25% 0:30 elapsed, about 1:30 left, 1,234,567 lines"},
-      {0.999, 3725, 999, " 99% 1:02:05 elapsed, about 0:03 left, 999 lines"},
-      {1, 61, 1000, "100% 1:01 elapsed, about 0:00 left, 1,000 lines"},
-      {1.5, 61, 0, "100% 1:01 elapsed, about 0:00 left, 0 lines"},  // never past the whole
+      {0, 1.2, 0, std::nullopt, "  0% 0:01 elapsed, 0 lines"},
+      {0.5, 2.9, 1, std::nullopt, " 50% 0:02 elapsed, 1 line"},
+      {0.25, 30, 1234567, 90, " 25% 0:30 elapsed, about 1:30 left, 1,234,567 lines"},
+      {0.999, 3725, 999, 3.7, " 99% 1:02:05 elapsed, about 0:03 left, 999 lines"},
+      {1, 61, 1000, 0, "100% 1:01 elapsed, about 0:00 left, 1,000 lines"},
+      {1.5, 61, 0, 0, "100% 1:01 elapsed, about 0:00 left, 0 lines"},  // never past the whole
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(progress_text(row.share, row.seconds, row.lines), row.text);
+    EXPECT_EQ(progress_text(row.share, row.seconds, row.lines, row.left), row.text);
   }
 }
 
