@@ -17,6 +17,9 @@ struct RootPiece {
   Operator op;
   uint32_t first;
   uint32_t last;
+  /// A rough figure of its work, for the progress: its values tried, each
+  /// one search, or as many as a query over the other part makes.
+  double cost = 1;
 };
 
 /// Where a query puts the formulas it finds, with their values. Below the

@@ -35,6 +35,7 @@
 #include "value/preimage_among.h"
 #include "value/reaching_entries.h"
 #include "value/split_filter.h"
+#include "value/table_growth.h"
 #include "value/value_range.h"
 #include "value/value_table.h"
 
@@ -75,15 +76,19 @@ class Query {
   // values of the part tried value by value, for each split and operator.
   std::vector<RootPiece> pieces(Part part, uint32_t pieces_per_split, OrderPrefix prefix) const {
     std::vector<RootPiece> pieces;
+    TableCost<Parts> cost(parts_, parts_.longest());
     parts_.for_each_split(part, [&](uint32_t left_part, Part l, Part r) {
       if (!parts_.may_begin(l, prefix)) return;
-      uint32_t values = static_cast<uint32_t>(size(fixes_left(l, r) ? l : r));
+      bool left_fixed = fixes_left(l, r);
+      uint32_t values = static_cast<uint32_t>(size(left_fixed ? l : r));
       uint32_t step = std::max<uint32_t>(1, (values + pieces_per_split - 1) / pieces_per_split);
+      double per_value = 1 + cost.searches(left_fixed ? r : l) / 2;
       for (int code = kAdd; code <= kDiv; ++code) {
         if (searched_as_mirror(l, r, static_cast<Operator>(code), prefix)) continue;
         for (uint32_t first = 0; first < values; first += step) {
+          uint32_t last = std::min(values, first + step);
           pieces.push_back(
-              {left_part, static_cast<Operator>(code), first, std::min(values, first + step)});
+              {left_part, static_cast<Operator>(code), first, last, per_value * (last - first)});
         }
       }
     });

@@ -26,7 +26,8 @@
 /// yet to take. Each thread's list comes back as it stands; nothing when
 /// the formulas held pass the budget. With reserve, each list has room for
 /// that many formulas ahead. After each piece, done(share) is told the
-/// share of the pieces done, on the thread that did it. With spare, each
+/// share of the pieces' work done (by their cost), on the thread that did
+/// it. With spare, each
 /// thread's list starts from one of its lists, emptied, keeping its room;
 /// when the formulas pass the budget, the lists go back there, emptied.
 template <typename Formula, typename Parts, typename MakeSink>
@@ -63,14 +64,18 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
   // threads finish together.
   std::vector<RootPiece> pieces =
       workers[0]->query.pieces(whole, threads == 1 ? 1 : 8 * threads, prefix);
-  std::atomic<uint64_t> pieces_done{0};
+  // The share done counts each piece at its cost, so that the progress
+  // keeps pace with the time.
+  double all_cost = 0;
+  for (const RootPiece& piece : pieces) all_cost += piece.cost;
+  std::atomic<double> cost_done{0};
   try {
     parallel_for(threads, pieces.size(), [&](uint64_t p, int w) {
       Worker& worker = *workers[w];
       auto sink = make_sink(w, &worker.formulas, &worker.budget);
       worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
                               PartWindow{prefix, sink.codes()});
-      if (done) done(static_cast<double>(++pieces_done) / static_cast<double>(pieces.size()));
+      if (done) done((cost_done.fetch_add(pieces[p].cost) + pieces[p].cost) / all_cost);
     });
   } catch (const TooManyFormulas&) {
     if (spare) {
