@@ -164,6 +164,51 @@ TEST(EveryOrderSearch, WindowsPastTheirShareGiveWayAsTheExhaustiveSearch) {
   }
 }
 
+// By cost from value_from_count numbers on (made small here): every order
+// at once where the orders outnumber the sub-multisets, and each order
+// apart by value where a window of one order is left (formula budgets),
+// where the tables do not fit, or where every order at once does not pay;
+// with and without a count limit, against the exhaustive search.
+TEST(EveryOrderSearch, PastTheValueCountOrdersApartAreSearchedByValue) {
+  struct PastCase {
+    Numbers nums;
+    int64_t ans;
+  };
+  const PastCase cases[] = {
+      {{1, 1, 1, 1, 1, 2, 3}, 30},  // 42 orders, 24 sub-multisets
+      {{2, 1, 3, 3, 1, 4}, 24},     // 180 orders, 36 sub-multisets
+      {{1, 2, 3, 4, 5}, 15},        // 120 orders, 32 sub-multisets
+  };
+  for (const PastCase& c : cases) {
+    SearchChoice exhaustive;
+    exhaustive.path = SearchChoice::Path::kExhaustive;
+    Lines all = fast_run_lines(c.nums, c.ans, true, false, -1, exhaustive);
+    ASSERT_GT(all.size(), 10u);
+    for (double orders_per_part : {1.0, 1e9}) {
+      for (uint64_t formulas : {uint64_t{1} << 22, uint64_t{1}, uint64_t{30}}) {
+        for (uint64_t table_budget : {uint64_t{1} << 29, uint64_t{0}}) {
+          SearchChoice by_cost;
+          by_cost.value_from_count = 3;
+          by_cost.every_order_orders_per_part = orders_per_part;
+          by_cost.value.formula_budget_every_order = formulas;
+          by_cost.value.tables.multiset_value_budget = table_budget;
+          by_cost.threads = 2;
+          for (int64_t limit : {-1, 1, 25, 100000}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.nums.size() << " numbers, " << orders_per_part << " orders a part, "
+                         << formulas << " formulas, tables " << table_budget << ", limit "
+                         << limit);
+            Lines expected(all.begin(),
+                           all.begin() + (limit < 0 ? all.size()
+                                                    : std::min<size_t>(limit, all.size())));
+            EXPECT_EQ(fast_run_lines(c.nums, c.ans, true, false, limit, by_cost), expected);
+          }
+        }
+      }
+    }
+  }
+}
+
 // Ten distinct numbers: every order at once, over the window of the orders
 // that begin with six of them, against the value search of each of those
 // orders alone. The same formulas come out order by order, for the orders
