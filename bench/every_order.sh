@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Whole runs with -r: every order at once by value (eight to ten numbers),
-# each order by value (eleven and twelve numbers with few distinct orders),
+# Whole runs with -r: every order at once by value (eight to ten numbers,
+# and eleven with many orders), each order by value (eleven and twelve
+# numbers with few distinct orders),
 # and the exhaustive search where it is as fast (six and seven numbers) or
 # where answers are so many that writing them costs as much as scanning
 # for them (eight numbers with the answer 36).
@@ -30,6 +31,7 @@ inputs=(
   "1 1 1 1 1 1 1 1 1 1 5 16"
   "1 1 2 2 3 3 4 5 36"
   "1 2 3 4 5 6 7 8 36"
+  "1 1 1 1 1 1 1 1 2 3 4 100"
 )
 time_runs 34
 
@@ -38,6 +40,8 @@ inputs=(
   "1 2 3 4 5 6 7 8 9 123456789"
   "1 2 3 4 5 6 7 8 9 10 123456789"
   "1 2 3 4 5 6 7 8 9 2027"
+  "1 1 2 2 3 3 4 4 5 5 6 123456789"
+  "1 1 2 2 3 3 4 4 5 5 6 86399"
 )
 time_runs 34
 
