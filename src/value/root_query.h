@@ -75,7 +75,14 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
       auto sink = make_sink(w, &worker.formulas, &worker.budget);
       worker.query.find_split(whole, pieces[p], {answer, answer}, sink,
                               PartWindow{prefix, sink.codes()});
-      if (done) done((cost_done.fetch_add(pieces[p].cost) + pieces[p].cost) / all_cost);
+      if (done) {
+        // Not fetch_add: libc++ 14 has none for doubles.
+        double before = cost_done.load(std::memory_order_relaxed);
+        while (!cost_done.compare_exchange_weak(before, before + pieces[p].cost,
+                                                std::memory_order_relaxed)) {
+        }
+        done((before + pieces[p].cost) / all_cost);
+      }
     });
   } catch (const TooManyFormulas&) {
     if (spare) {
