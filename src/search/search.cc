@@ -49,9 +49,8 @@ class Search {
 
   SearchOutcome run() {
     const SearchRequest& request = context_.request;
-    if (!context_.sequence.done()) {
-      if (every_order_at_once()) {
-      } else if (by_value()) {
+    if (!context_.sequence.done() && !every_order_at_once()) {
+      if (by_value()) {
         search_orders_by_value(first_arrangement(request.nums, request.rand_flag), 0);
       } else {
         context_.progress->measure(exhaustive_groupings(request.nums, request.rand_flag));

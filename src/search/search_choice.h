@@ -29,7 +29,7 @@ struct SearchChoice {
   /// searched at once when the distinct orders are at least this many
   /// times the sub-multisets of the numbers: each order apart costs about
   /// what the query of every order spends on each sub-multiset (eleven
-  /// numbers, 990 orders among 72 sub-multisets: 19 s each apart, 12 s at
+  /// numbers, 990 orders among 72 sub-multisets: 19 s each apart, 11 s at
   /// once).
   double every_order_orders_per_part = 2;
   /// By cost, when the formulas of a window of orders pass its share of the
