@@ -9,8 +9,8 @@ constexpr double kGuessFromShare = 0.01;
 constexpr double kGuessFromSeconds = 3.0;
 // A guess is steady when the guesses of the last stretch, a fifth of the
 // time so far and at least this long, lie within this factor of one
-// another: less than a share standing still over the stretch makes (1.25),
-// so a phase that counts nothing holds the guess back.
+// another. A share that stands still over the stretch spreads them by
+// 1.25, more than this, so a phase that counts nothing holds it back.
 constexpr double kLeastStretchSeconds = 2.0;
 constexpr double kSteadyFactor = 1.2;
 

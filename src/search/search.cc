@@ -72,6 +72,9 @@ class Search {
 
   bool every_order_at_once();
   bool every_order_pays() const;
+  // Whether an order searched apart, without every order at once, is
+  // searched by value: from value_from_count numbers on.
+  bool apart_by_value() const { return n_ >= context_.choice.value_from_count; }
   void search_every_order(const std::vector<int64_t>& par);
   void every_order_from(const std::vector<int64_t>& par);
   bool search_order(const NumberMultiset& numbers, uint64_t order, double through,
@@ -136,7 +139,7 @@ bool Search::every_order_at_once() {
 // every order costs for each sub-multiset, so orders must outnumber them.
 bool Search::every_order_pays() const {
   const SearchChoice& choice = context_.choice;
-  if (n_ < choice.value_from_count) {
+  if (!apart_by_value()) {
     return exhaustive_roots(context_.request.nums) >= choice.every_order_from_roots;
   }
   NumberMultiset numbers(context_.request.nums);
@@ -145,7 +148,7 @@ bool Search::every_order_pays() const {
 
 // The orders from par on, all at once; their formulas go out order by
 // order through the answer sequence, and where the search of every order
-// at once gives way, the exhaustive search takes every order left.
+// at once gives way, every order left is searched apart.
 void Search::search_every_order(const std::vector<int64_t>& par) {
   const SearchChoice& choice = context_.choice;
   NumberMultiset numbers(context_.request.nums);
@@ -175,7 +178,7 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
 bool Search::search_order(const NumberMultiset& numbers, uint64_t order, double through,
                           size_t held_bytes) {
   std::vector<int64_t> par = numbers.arrangement_of(order);
-  if (n_ >= context_.choice.value_from_count) {
+  if (apart_by_value()) {
     return finish_by_value(par, ++serial_, 0, context_.progress->share(), through,
                            held_bytes) == Ended::kDone;
   }
@@ -187,7 +190,7 @@ bool Search::search_order(const NumberMultiset& numbers, uint64_t order, double 
 // Every order from par on, each apart: where the search of every order at
 // once does not pay, once its tables are given back.
 void Search::every_order_from(const std::vector<int64_t>& par) {
-  if (n_ >= context_.choice.value_from_count) {
+  if (apart_by_value()) {
     search_orders_by_value(par, ++serial_);
     return;
   }
@@ -263,8 +266,9 @@ Search::Ended Search::search_by_value(const std::vector<int64_t>& par, uint64_t 
 
 // The groupings of one order from from_code on, by value, each window
 // written before the next is searched, the progress moving from begun to
-// through; held_bytes, held meanwhile, come out of its windows' room. Under a count limit the windows
-// are kept small, so that the first lines come soon.
+// through; held_bytes, held meanwhile, come out of its windows' room.
+// Under a count limit the windows are kept small, so that the first lines
+// come soon.
 Search::Ended Search::finish_by_value(const std::vector<int64_t>& par, uint64_t serial,
                                       uint64_t from_code, double begun, double through,
                                       size_t held_bytes) {

@@ -27,9 +27,9 @@
 /// the formulas held pass the budget. With reserve, each list has room for
 /// that many formulas ahead. After each piece, done(share) is told the
 /// share of the pieces' work done (by their cost), on the thread that did
-/// it. With spare, each
-/// thread's list starts from one of its lists, emptied, keeping its room;
-/// when the formulas pass the budget, the lists go back there, emptied.
+/// it. With spare, each thread's list starts from one of its lists,
+/// emptied, keeping its room; when the formulas pass the budget, the lists
+/// go back there, emptied.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
