@@ -119,7 +119,9 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
                                          const EveryOrderOutput& output) {
   MultisetTables tables(numbers);
   if (!grow_multiset_tables(&tables, search.limits.tables, search.threads)) return from;
-  OrderProgress progress(output.progress, share_of_tables(tables));
+  // A search that may give way claims nothing for its tables: its tables
+  // are quick, and the exhaustive search would then be the run.
+  OrderProgress progress(output.progress, search.gives_way ? 0 : share_of_tables(tables));
   progress.tables_built();
   // Under a limit on the address space, what it leaves bounds a window.
   uint64_t budget =

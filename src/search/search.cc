@@ -51,7 +51,7 @@ class Search {
     const SearchRequest& request = context_.request;
     if (!context_.sequence.done() && !every_order_at_once()) {
       if (by_value()) {
-        search_orders_by_value(first_arrangement(request.nums, request.rand_flag), 0);
+        search_orders_by_value(first_arrangement(request.nums, request.rand_flag), 0, orders_);
       } else {
         context_.progress->measure(exhaustive_groupings(request.nums, request.rand_flag));
         GroupingTasks tasks(first_arrangement(request.nums, request.rand_flag), request.rand_flag,
@@ -76,7 +76,7 @@ class Search {
   // searched by value: from value_from_count numbers on.
   bool apart_by_value() const { return n_ >= context_.choice.value_from_count; }
   void search_every_order(const std::vector<int64_t>& par);
-  void every_order_from(const std::vector<int64_t>& par);
+  void every_order_from(const NumberMultiset& numbers, const std::vector<int64_t>& par);
   bool search_order(const NumberMultiset& numbers, uint64_t order, double through,
                     size_t held_bytes);
   bool write_every_order(const NumberMultiset& numbers, const std::vector<OrderedFormula>& found);
@@ -92,7 +92,7 @@ class Search {
 
   Ended exhaustive_first(GroupingTasks* tasks, std::optional<double> through = std::nullopt);
 
-  void search_orders_by_value(std::vector<int64_t> par, uint64_t serial);
+  void search_orders_by_value(std::vector<int64_t> par, uint64_t serial, double orders_left);
   Ended search_by_value(const std::vector<int64_t>& par, uint64_t serial, double begun,
                         double through);
   Ended finish_by_value(const std::vector<int64_t>& par, uint64_t serial, uint64_t from_code,
@@ -169,7 +169,7 @@ void Search::search_every_order(const std::vector<int64_t>& par) {
       context_.progress};
   std::optional<uint64_t> rest =
       find_every_order(numbers, numbers.order_key(par), every_order, output);
-  if (rest) every_order_from(numbers.arrangement_of(*rest));
+  if (rest) every_order_from(numbers, numbers.arrangement_of(*rest));
 }
 
 // One whole order for the search of every order at once, the way each
@@ -188,14 +188,18 @@ bool Search::search_order(const NumberMultiset& numbers, uint64_t order, double 
 }
 
 // Every order from par on, each apart: where the search of every order at
-// once does not pay, once its tables are given back.
-void Search::every_order_from(const std::vector<int64_t>& par) {
+// once does not pay, once its tables are given back. The progress goes on
+// over the orders left, which its share (the tables' counted in) does not
+// tell.
+void Search::every_order_from(const NumberMultiset& numbers, const std::vector<int64_t>& par) {
+  double orders_left =
+      orders_ * (1 - share_of_orders_through(numbers, numbers.order_key(par))) + 1;
   if (apart_by_value()) {
-    search_orders_by_value(par, ++serial_);
+    search_orders_by_value(par, ++serial_, orders_left);
     return;
   }
-  double groupings = exhaustive_groupings(context_.request.nums, true);
-  context_.progress->measure(groupings * (1 - context_.progress->share()));
+  double groupings = exhaustive_groupings(context_.request.nums, false);
+  context_.progress->measure(groupings * orders_left);
   GroupingTasks tasks(par, true, ++serial_, 0, UINT64_MAX, context_.choice.roots_per_task);
   exhaustive().search(&tasks);
 }
@@ -218,10 +222,11 @@ bool Search::write_every_order(const NumberMultiset& numbers,
 
 // Each order by value, in turn, from par on, numbered from serial; the
 // progress moves on evenly over the orders left.
-void Search::search_orders_by_value(std::vector<int64_t> par, uint64_t serial) {
+void Search::search_orders_by_value(std::vector<int64_t> par, uint64_t serial,
+                                    double orders_left) {
   bool rand_flag = context_.request.rand_flag;
   double begun = context_.progress->share();
-  double each = (1 - begun) / std::max(1.0, orders_ * (1 - begun));
+  double each = (1 - begun) / std::max(1.0, orders_left);
   for (double searched = 0;; ++searched) {
     double from = begun + searched * each;
     if (search_by_value(par, serial++, from, std::min(1.0, from + each)) == Ended::kStopped) {

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "every_order/multiset_growth.h"
+#include "search/search.h"
 #include "reference_search.h"
 #include "search_cases.h"
 #include "worked_examples.h"
@@ -206,6 +210,43 @@ TEST(EveryOrderSearch, PastTheValueCountOrdersApartAreSearchedByValue) {
         }
       }
     }
+  }
+}
+
+// Where every order at once gives way at its first window, the orders
+// left are searched apart, and the progress goes on over them: it neither
+// claims the tables' share first nor reaches the whole before the last
+// orders are written. Exhaustively and, past the value count, by value.
+TEST(EveryOrderSearch, ProgressGoesOnOverTheOrdersLeftWhereItGivesWay) {
+  for (int value_from_count : {11, 3}) {
+    SCOPED_TRACE(testing::Message() << "by value from " << value_from_count << " numbers");
+    Progress progress;
+    SearchRequest request;
+    request.nums = {1, 1, 1, 1, 1, 2, 3};  // 42 orders, lines in each
+    request.rand_flag = true;
+    request.ans = 30;
+    request.progress = &progress;
+    request.choice.every_order_from_roots = 0;
+    request.choice.every_order_orders_per_part = 0;
+    request.choice.value_from_count = value_from_count;
+    request.choice.value.formula_budget_every_order = 1;
+    request.choice.threads = 2;
+    // The share as each piece of output is written, with its lines.
+    std::vector<std::pair<double, uint64_t>> written;
+    search(request, [&](std::string_view text) {
+      written.emplace_back(progress.share(), std::count(text.begin(), text.end(), '\n'));
+      return true;
+    });
+    ASSERT_GT(written.size(), 2u);
+    uint64_t lines = 0;
+    uint64_t lines_at_whole = 0;
+    for (auto [share, count] : written) {
+      lines += count;
+      if (share >= 0.999) lines_at_whole += count;
+    }
+    EXPECT_LT(written.front().first, 0.5);
+    EXPECT_LT(lines_at_whole, lines / 3) << lines << " lines";
+    EXPECT_GE(progress.share(), 0.999);
   }
 }
 
