@@ -231,6 +231,11 @@ TEST(EveryOrderSearch, ProgressGoesOnOverTheOrdersLeftWhereItGivesWay) {
     request.choice.value_from_count = value_from_count;
     request.choice.value.formula_budget_every_order = 1;
     request.choice.threads = 2;
+    // Tasks of one grouping, few ahead: the exhaustive search scans no
+    // further than a grouping or two past the lines written, so the share
+    // seen as they are written does not hang on the threads' timing.
+    request.choice.roots_per_task = 1;
+    request.choice.tasks_ahead_per_thread = 1;
     // The share as each piece of output is written, with its lines.
     std::vector<std::pair<double, uint64_t>> written;
     search(request, [&](std::string_view text) {
