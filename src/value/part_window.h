@@ -26,6 +26,8 @@ struct PartWindow {
     return {{prefix.head(left_count), sides.left}, {prefix.tail(left_count), sides.right}};
   }
   bool empty() const { return codes.empty(); }
+  /// Whether it lets every formula through.
+  bool whole() const { return prefix.length == 0 && codes.whole(); }
   bool admits(const PartFormula& formula, int count) const {
     return codes.contains(formula.row_code) && prefix.begins(formula.order, count);
   }

@@ -8,6 +8,7 @@
 //   using Part;                     a span or a sub-multiset
 //   int longest() const;            numbers in the largest tabled part
 //   int count(Part) const;          numbers in a part
+//   uint64_t key(Part) const;       a part's own number
 //   const ValueTable& table(Part) const;
 //   void for_each_split(Part, visit) const;   visit(left_part, left, right)
 //   PartSplit<Part> split(Part, uint32_t left_part) const;
@@ -26,6 +27,7 @@
 #include "core/operator_row.h"
 #include "core/plain_step.h"
 #include "core/row_codes.h"
+#include "value/empty_ranges.h"
 #include "value/entry_expansion.h"
 #include "value/formula_sink.h"
 #include "value/joiner.h"
@@ -56,19 +58,18 @@ class Query {
       find_in_table(part, range, sink, window);
       return;
     }
-    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
-      if (!parts_.may_begin(left, window.prefix)) return;
-      if (!may_reach(left, right, range)) return;
-      SplitWindows sides = windows_of(left, right, window);
-      bool straight = passes(sides.straight);
-      bool mirrored = Parts::kMirrored && passes(sides.mirrored);
-      for (int code = kAdd; code <= kDiv; ++code) {
-        Operator op = static_cast<Operator>(code);
-        if (searched_as_mirror(left, right, op, window.prefix)) continue;
-        if (!straight && !(mirrored && mirrors(left, right, op, window.prefix))) continue;
-        find_split(sides, {left_part, op, 0, UINT32_MAX}, range, sink);
-      }
-    });
+    // Where nothing narrows the window, whether the part has a value in the
+    // range is the same wherever it is asked; unless the sink's codes came
+    // lower meanwhile, which may have cut the search short.
+    bool whole = window.whole();
+    if (whole && empty_.known(parts_.key(part), range)) return;
+    uint64_t reached = reached_;
+    CodeRange codes = sink.codes();
+    find_over_splits(part, range, sink, window);
+    CodeRange now = sink.codes();
+    if (whole && reached_ == reached && now.lo == codes.lo && now.hi == codes.hi) {
+      empty_.note(parts_.key(part), range);
+    }
   }
 
   // The work of a query over a part larger than the tables, its orders
@@ -104,6 +105,25 @@ class Query {
   }
 
  private:
+  // The formulas of an untabled part in the range, split by split.
+  void find_over_splits(Part part, ValueRange range, FormulaSink& sink,
+                        const PartWindow& window) const {
+    parts_.for_each_split(part, [&](uint32_t left_part, Part left, Part right) {
+      if (!parts_.may_begin(left, window.prefix)) return;
+      if (!may_reach(left, right, range)) return;
+      SplitWindows sides = windows_of(left, right, window);
+      bool straight = passes(sides.straight);
+      bool mirrored = Parts::kMirrored && passes(sides.mirrored);
+      for (int code = kAdd; code <= kDiv; ++code) {
+        Operator op = static_cast<Operator>(code);
+        if (searched_as_mirror(left, right, op, window.prefix)) continue;
+        if (!straight && !(mirrored && mirrors(left, right, op, window.prefix))) continue;
+        find_split(sides, {left_part, op, 0, UINT32_MAX}, range, sink);
+      }
+    });
+  }
+
+
   // + and × give the same value either way round, guards included. Over
   // sub-multisets a split (l, r) has its mirror image (r, l): where the
   // window lets every order through, the two are searched as one, by the
@@ -173,6 +193,7 @@ class Query {
     const std::vector<double>& values = parts_.table(part).values;
     auto first = std::lower_bound(values.begin(), values.end(), range.lo);
     auto last = std::upper_bound(first, values.end(), range.hi);
+    if (first != last) ++reached_;
     expand_entries(part, first - values.begin(), last - values.begin(), sink, window);
   }
 
@@ -294,6 +315,7 @@ class Query {
     if (tabled(varying)) {
       IndexRanges pre = preimage_among(others, op, side, x, range.lo, range.hi, hints);
       for (int k = 0; k < pre.count; ++k) {
+        if (pre.first[k] < pre.last[k]) ++reached_;
         expand_entries(varying, pre.first[k], pre.last[k], out, window);
       }
     } else {
@@ -311,4 +333,8 @@ class Query {
   mutable std::vector<PartFormula> entry_formulas_;
   // Built as the query asks the same splits again and again.
   mutable SplitFilters filters_;
+  // Lookups that found a table entry in their range, counted so that a
+  // part found to have no value in a range is known (find).
+  mutable uint64_t reached_ = 0;
+  mutable EmptyRanges empty_;
 };

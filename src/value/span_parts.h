@@ -24,6 +24,7 @@ struct SpanParts {
 
   int longest() const { return tables.longest(); }
   int count(Span span) const { return span.count; }
+  uint64_t key(Span span) const { return static_cast<uint64_t>(span.lo) << 8 | span.count; }
   const ValueTable& table(Span span) const { return tables.table(span.lo, span.count); }
   PartSplit<Span> split(Span span, uint32_t left_count) const {
     int left = static_cast<int>(left_count);
