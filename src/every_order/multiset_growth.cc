@@ -8,22 +8,38 @@
 
 namespace {
 
+// The share of the candidate steps of the tables of count numbers that
+// gave distinct values, once built.
+double distinct_share(const MultisetTables& tables, int count) {
+  return static_cast<double>(tables.values(count)) /
+         static_cast<double>(std::max<uint64_t>(1, tables.candidates(count)));
+}
+
+// The share of the candidates of count numbers that will be distinct:
+// it falls from one size to the next by about the same factor (1..11:
+// 29 %, 18 %, then 11.5 % against 12 % guessed), so it is guessed from
+// the two sizes below.
+double guessed_distinct_share(const MultisetTables& tables, int count) {
+  if (count <= 2) return 1;
+  double below = distinct_share(tables, count - 1);
+  if (count == 3) return below;
+  return std::min(below, below * below / std::max(distinct_share(tables, count - 2), below));
+}
+
 // Within the budget of candidate steps, and the values kept within the
-// memory budget, guessed from the share of the candidates that were
-// distinct one size smaller.
+// memory budget, as guessed: the larger one up to half the numbers,
+// rounded up.
 bool fits(const MultisetTables& tables, int count, const ValueTableLimits& limits) {
   uint64_t candidates = tables.candidates(count);
   if (candidates > limits.multiset_value_budget ||
       tables.most_candidates(count) > kMostMultisetTableValues) {
     return false;
   }
-  double distinct_share = 1;
-  if (count > 2) {
-    distinct_share = static_cast<double>(tables.values(count - 1)) /
-                     static_cast<double>(std::max<uint64_t>(1, tables.candidates(count - 1)));
-  }
-  return distinct_share * static_cast<double>(candidates) * sizeof(double) <=
-         static_cast<double>(limits.multiset_value_bytes);
+  bool to_half = count <= (tables.numbers().size() + 1) / 2;
+  uint64_t bytes = to_half ? limits.multiset_half_value_bytes : limits.multiset_value_bytes;
+  return guessed_distinct_share(tables, count) * static_cast<double>(candidates) *
+             sizeof(double) <=
+         static_cast<double>(bytes);
 }
 
 }  // namespace
@@ -31,8 +47,10 @@ bool fits(const MultisetTables& tables, int count, const ValueTableLimits& limit
 bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads) {
   MultisetParts parts{*tables};
   uint32_t whole = tables->numbers().whole();
-  return grow_tables(
+  bool grown = grow_tables(
       tables, tables->numbers().size(), limits, threads,
       [&](int next) { return fits(*tables, next, limits); },
       [&](int next) { return worth_growing(parts, whole, tables->candidates(next), limits); });
+  tables->drop_buffers();
+  return grown;
 }

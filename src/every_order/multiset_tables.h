@@ -29,6 +29,8 @@ class MultisetTables {
   /// Builds the tables of one more number than the largest so far, with
   /// their derivations or their values alone, on up to threads threads.
   void grow(bool derived, int threads = 1);
+  /// Gives back the buffers the building took, once the tables are grown.
+  void drop_buffers() { buffers_ = {}; }
 
  private:
   uint64_t table_candidates(uint32_t id) const;

@@ -16,11 +16,14 @@ struct ValueTableLimits {
   uint64_t value_budget = uint64_t{1} << 27;
   /// The same for the sub-multiset tables of every order, one size at a
   /// time. Each table is built alone on its thread, so the buffers stay
-  /// small and the budget bounds the time (some seconds); what bounds the
-  /// memory is the bytes of the values kept, guessed before the size is
-  /// built.
-  uint64_t multiset_value_budget = uint64_t{1} << 29;
+  /// small and the budget bounds the time (about ten seconds on two
+  /// threads); what bounds the memory is the bytes of the values kept,
+  /// guessed before the size is built: for a size grown because it pays,
+  /// and, more, for one up to half the numbers rounded up, below which
+  /// the query recurses deepest (1..11: tables of six, 572 MB of values).
+  uint64_t multiset_value_budget = uint64_t{1} << 30;
   uint64_t multiset_value_bytes = uint64_t{512} << 20;
+  uint64_t multiset_half_value_bytes = uint64_t{640} << 20;
 };
 
 /// How far the value search may go.

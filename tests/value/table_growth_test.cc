@@ -141,7 +141,10 @@ TEST(TableGrowth, SubMultisetsStayWithinTheBoundsAndTheBudgets) {
 TEST(TableGrowth, SubMultisetsRefuseWhenHalfTheNumbersPassTheBudgets) {
   const LimitsCase tight[] = {
       {"no candidate steps", with([](ValueTableLimits* l) { l->multiset_value_budget = 0; })},
-      {"no bytes", with([](ValueTableLimits* l) { l->multiset_value_bytes = 0; })},
+      {"no bytes", with([](ValueTableLimits* l) {
+         l->multiset_value_bytes = 0;
+         l->multiset_half_value_bytes = 0;
+       })},
   };
   for (const std::vector<int64_t>& nums : kNumbers) {
     NumberMultiset numbers(nums);
@@ -175,6 +178,18 @@ TEST(TableGrowth, SubMultisetsSettleForHalfRoundedDown) {
   limits.multiset_value_budget = probe.candidates(3) - 1;
   MultisetTables refused(numbers);
   EXPECT_FALSE(grow_multiset_tables(&refused, limits, 2));
+}
+
+// The larger budget of bytes carries the tables up to half the numbers,
+// rounded up, where the query would recurse deepest; past it, only the
+// budget of a size grown because it pays.
+TEST(TableGrowth, SubMultisetsTakeTheLargerBudgetUpToHalfRoundedUp) {
+  NumberMultiset numbers({1, 2, 3, 4, 5, 6, 7});
+  ValueTableLimits limits;
+  limits.multiset_value_bytes = 0;
+  MultisetTables tables(numbers);
+  EXPECT_TRUE(grow_multiset_tables(&tables, limits, 2));
+  EXPECT_EQ(tables.longest(), 4);
 }
 
 }  // namespace
