@@ -4,7 +4,8 @@
 // exactly the lines of the plain reference search when that is quick, and
 // so must the value search, forced, with tables of a length from byte 1,
 // and under -r the search of every order at once, forced likewise, with a
-// formula budget from byte 1 that may send it into windows of orders.
+// formula budget from byte 1 that may send it into windows of orders, and
+// chosen by cost as from eleven numbers, where orders go apart by value.
 //
 // Byte 0: bit 0 -r, bit 1 -c, bit 2 -h, bit 3 a count from byte 1,
 // bit 4 a bad argument.
@@ -147,6 +148,10 @@ void check_value_searches(const Case& c, uint8_t byte, const std::string& expect
   SearchChoice by_cost = value_choice(SearchChoice::Path::kByCost, longest, threads, budget);
   by_cost.every_order_from_roots = 0;
   by_cost.exhaustive_budget = 1 + uint64_t{byte} % 3 * 4096;
+  check(whole_text(c, by_cost) == expected);
+  // As from eleven numbers: each order apart by value where every order at
+  // once does not pay, and where a window of orders comes down to one.
+  by_cost.value_from_count = 3;
   check(whole_text(c, by_cost) == expected);
 }
 
