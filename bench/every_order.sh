@@ -8,8 +8,8 @@
 # Wall time and peak memory of each program given (default: the release
 # build), side by side, output to /dev/null. The last inputs take hours
 # without the search of every order, so they run with the first program
-# alone; --tens adds ten distinct numbers with large values and twelve
-# numbers in pairs, minutes each.
+# alone; --tens adds ten distinct numbers with large values, twelve
+# numbers in pairs and eleven distinct small ones, minutes each.
 #
 #   bench/every_order.sh [--tens] [program ...]
 set -euo pipefail
@@ -51,6 +51,7 @@ if [ "$tens" = 1 ]; then
     "37 82 15 64 23 91 48 7 56 29 123456789"
     "941786 776654 989152 485168 361341 205818 777380 722021 587318 655597 123456789"
     "1 1 2 2 3 3 4 4 5 5 6 6 123456789"
+    "$(seq -s ' ' 1 11) 123456789"
   )
   time_runs 88
 fi

@@ -95,7 +95,11 @@ uint64_t share_of_budget(uint64_t budget, double share) {
 }
 
 // The formulas of one window within its budget, the progress moved on
-// toward `through` as its query's pieces are done.
+// toward `through` as its query's pieces are done, but only as far as the
+// budget is left: the formulas a window holds are yet to be written, which
+// costs more than finding them where they are many, and a window whose
+// formulas pass the budget is searched again in parts. What its query
+// leaves, the window's writing claims.
 std::optional<std::vector<OrderedFormula>> find_window(
     const MultisetTables& tables, const OrderWindow& window, const EveryOrderSearch& search,
     uint64_t budget, double through, Progress* progress, Runs<OrderedFormula>* spare) {
@@ -103,8 +107,8 @@ std::optional<std::vector<OrderedFormula>> find_window(
   double begun = progress->share();
   return find_in_window(
       tables, search.answer, window, search.products_stay_exact, budget, search.threads,
-      [progress, begun, through](double pieces) {
-        progress->reach(begun + (through - begun) * pieces);
+      [progress, begun, through](double pieces, double budget_held) {
+        progress->reach(begun + (through - begun) * pieces * (1 - budget_held));
       },
       spare);
 }
@@ -167,7 +171,7 @@ std::optional<std::vector<OrderedFormula>> find_in_window(const MultisetTables& 
                                                           double answer, const OrderWindow& window,
                                                           bool products_stay_exact,
                                                           uint64_t formula_budget, int threads,
-                                                          const ShareDone& done,
+                                                          const QueryDone& done,
                                                           Runs<OrderedFormula>* spare) {
   const NumberMultiset& numbers = tables.numbers();
   uint64_t first = first_order(numbers, window);

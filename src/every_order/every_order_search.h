@@ -65,10 +65,11 @@ std::optional<uint64_t> find_every_order(const NumberMultiset& numbers, uint64_t
 /// Every formula of the orders of the window whose guarded value equals
 /// answer, sorted; nothing when they are more than the budget lets it
 /// hold. Sure repeats are left out as find_by_value leaves them. done,
-/// when given, is told the share of the query's work done. With spare,
+/// when given, is told the share of the query's work done and of the
+/// budget its formulas take. With spare,
 /// the threads' lists start from its lists and go back there, emptied,
 /// their room kept for the next window.
 std::optional<std::vector<OrderedFormula>> find_in_window(
     const MultisetTables& tables, double answer, const OrderWindow& window,
     bool products_stay_exact, uint64_t formula_budget, int threads = 1,
-    const ShareDone& done = nullptr, Runs<OrderedFormula>* spare = nullptr);
+    const QueryDone& done = nullptr, Runs<OrderedFormula>* spare = nullptr);

@@ -12,6 +12,11 @@
 /// called from any thread.
 using ShareDone = std::function<void(double share)>;
 
+/// Told how far a query that holds what it finds against a budget has
+/// gone: the share of its work done, and the share of the budget its
+/// findings take; may be called from any thread.
+using QueryDone = std::function<void(double share, double budget_held)>;
+
 class Progress {
  public:
   /// From here on, counted work moves the share from where it stands to

@@ -25,15 +25,15 @@
 /// &budget) gives it, whose codes() bound the row codes of the pieces it is
 /// yet to take. Each thread's list comes back as it stands; nothing when
 /// the formulas held pass the budget. With reserve, each list has room for
-/// that many formulas ahead. After each piece, done(share) is told the
-/// share of the pieces' work done (by their cost), on the thread that did
-/// it. With spare, each thread's list starts from one of its lists,
+/// that many formulas ahead. After each piece, done(share, budget_held)
+/// is told the share of the pieces' work done (by their cost) and the
+/// share of the budget the formulas held take, on the thread that did it. With spare, each thread's list starts from one of its lists,
 /// emptied, keeping its room; when the formulas pass the budget, the lists
 /// go back there, emptied.
 template <typename Formula, typename Parts, typename MakeSink>
 std::optional<std::vector<std::vector<Formula>>> query_root(
     const Parts& parts, typename Parts::Part whole, double answer, uint64_t budget, int threads,
-    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const ShareDone& done = nullptr,
+    size_t reserve, MakeSink make_sink, OrderPrefix prefix = {}, const QueryDone& done = nullptr,
     std::vector<std::vector<Formula>>* spare = nullptr) {
   struct Worker {
     Worker(const Parts& parts, SplitFilterStore* filters, std::atomic<int64_t>* held, uint64_t most)
@@ -81,7 +81,9 @@ std::optional<std::vector<std::vector<Formula>>> query_root(
         while (!cost_done.compare_exchange_weak(before, before + pieces[p].cost,
                                                 std::memory_order_relaxed)) {
         }
-        done((before + pieces[p].cost) / all_cost);
+        double held_share = static_cast<double>(held.load(std::memory_order_relaxed)) /
+                            static_cast<double>(std::max<uint64_t>(budget, 1));
+        done((before + pieces[p].cost) / all_cost, std::clamp(held_share, 0.0, 1.0));
       }
     });
   } catch (const TooManyFormulas&) {

@@ -267,9 +267,9 @@ bool find_by_value(const std::vector<double>& par, double answer, uint64_t from_
     Clock::time_point window_began = Clock::now();
     double begun = first.row_code == from_code ? 0 : share_through(first.row_code - 1);
     WindowFound found = query.find(first, most_code, sizes.list_room(), [&](SharedLastCode* end) {
-      ShareDone pieces_done = nullptr;
+      QueryDone pieces_done = nullptr;
       if (done) {
-        pieces_done = [&, end](double pieces) {
+        pieces_done = [&, end](double pieces, double) {
           uint64_t reach = std::min(end->code.load(std::memory_order_relaxed), most_code);
           done(begun + (share_through(reach) - begun) * pieces);
         };
