@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "value/value_range.h"
@@ -26,15 +28,15 @@ class EmptyRanges {
   /// The part has no value in the range.
   void note(uint64_t part, ValueRange range) {
     if (++notes_ > slots_.size() / 2 && slots_.size() < kMostSlots) grow();
-    put({part, bits(range.lo), bits(range.hi)});
+    if (!slots_.empty()) put({part, bits(range.lo), bits(range.hi)});
   }
 
  private:
-  // Up to 2^20 slots of 24 bytes: a query over eleven numbers asks about
-  // a million questions that have no answer, and a repeat may come long
-  // after the first.
+  // Up to 2^18 slots of 24 bytes (6 MiB a thread): a repeat may come
+  // long after the first question, but in a query over eleven numbers
+  // 2^20 slots saved no more time, and 2^16 ran a tenth longer.
   static constexpr size_t kFirstSlots = size_t{1} << 10;
-  static constexpr size_t kMostSlots = size_t{1} << 20;
+  static constexpr size_t kMostSlots = size_t{1} << 18;
   static constexpr uint64_t kNoPart = UINT64_MAX;
 
   struct Slot {
@@ -51,23 +53,32 @@ class EmptyRanges {
     return slot_of(part, bits(range.lo), bits(range.hi));
   }
   size_t slot_of(uint64_t part, uint64_t lo, uint64_t hi) const {
-    // The bits of simple values sit high, so the mix ends by folding the
-    // high bits down (the finaliser of MurmurHash3).
-    uint64_t h = part * 0x9E3779B97F4A7C15ull ^ lo ^ std::rotl(hi, 31);
+    return static_cast<size_t>(mixed(mixed(lo + part * 0x9E3779B97F4A7C15ull) ^ hi) &
+                               (slots_.size() - 1));
+  }
+  // The bits of simple values sit high: the finaliser of MurmurHash3 folds
+  // them down into every bit.
+  static uint64_t mixed(uint64_t h) {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    return static_cast<size_t>(h & (slots_.size() - 1));
+    return h;
   }
   void put(const Slot& slot) { slots_[slot_of(slot.part, slot.lo, slot.hi)] = slot; }
 
-  // Twice the slots, with what they held.
+  // Twice the slots, with what they held; as they are where memory runs
+  // short, since the cache only saves work.
   void grow() {
-    std::vector<Slot> held = std::move(slots_);
-    slots_.assign(held.empty() ? kFirstSlots : 2 * held.size(), Slot{});
-    for (const Slot& slot : held) {
+    std::vector<Slot> more;
+    try {
+      more.assign(slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{});
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    std::swap(slots_, more);
+    for (const Slot& slot : more) {
       if (slot.part != kNoPart) put(slot);
     }
   }

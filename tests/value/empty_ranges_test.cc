@@ -29,6 +29,22 @@ TEST(EmptyRanges, KnowsExactlyTheRangesNoted) {
   EXPECT_FALSE(empty.known(7, {-0.0, 0.0}));
 }
 
+// Past its first slots the cache grows and keeps what it held: of many
+// ranges noted, most are known after (each slot keeps the last range put
+// there, so about a quarter go as the slots fill to half before each
+// growth), and none that was not noted.
+TEST(EmptyRanges, GrowsAndKeepsWhatItHeld) {
+  EmptyRanges empty;
+  const int kNoted = 20000;
+  for (int i = 0; i < kNoted; ++i) empty.note(i % 7, {i * 0.5, i * 0.5 + 1});
+  int known = 0;
+  for (int i = 0; i < kNoted; ++i) {
+    known += empty.known(i % 7, {i * 0.5, i * 0.5 + 1});
+    EXPECT_FALSE(empty.known(i % 7 + 1, {i * 0.5, i * 0.5 + 1})) << i;
+  }
+  EXPECT_GT(known, kNoted * 2 / 3);
+}
+
 using Found = std::set<std::tuple<uint64_t, uint64_t, uint64_t, double>>;
 struct Collect final : FormulaSink {
   Found found;
