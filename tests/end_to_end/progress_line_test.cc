@@ -18,8 +18,9 @@ namespace {
 // Every order of nine numbers, none of which give the answer: about a
 // second or two of searching, without a line.
 const char kSilentSearch[] = "1 2 3 4 5 6 7 8 9 99999\n";
-// Fourteen numbers with one answer, found after some seconds.
-const char kOneLateAnswer[] = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 123456789\n";
+// Fourteen numbers with a few answers, the first found after some
+// seconds on one thread (1..14 with one answer now takes about one).
+const char kLateAnswers[] = "37 82 15 64 23 91 48 7 56 29 73 11 5 3 123456789\n";
 
 // The end of what the program writes before it reads the numbers.
 const char kPrompt[] = "num1 num2 num3 ... ans:\r\n\r\n";
@@ -88,7 +89,7 @@ void expect_always_erased(const std::string& bytes) {
 }
 
 TEST(ProgressLine, ShownAtATerminalAndErasedBeforeEveryWrite) {
-  for (const char* input : {kSilentSearch, kOneLateAnswer}) {
+  for (const char* input : {kSilentSearch, kLateAnswers}) {
     std::vector<std::string> args;
     if (input == kSilentSearch) args.push_back("-r");
     Screen with_line = run_at_terminal(args, input, {});
