@@ -7,10 +7,10 @@
 // Prints the tables' build, the sample's time, the whole query guessed
 // from it, and the kind of piece that costs the most; with --kinds, every
 // kind; with --left, only the pieces of N numbers on the left; with
-// --longest, tables of L numbers whatever they cost. Numbers
+// --no-presence, no presence bits above the tables; with --longest, tables of L numbers whatever they cost. Numbers
 // and an answer after the stride time that input alone.
 //
-//   build/test/pelloran_order_windows_bench [--kinds] [--left=N] [--longest=L] [stride [numbers... answer]]
+//   build/test/pelloran_order_windows_bench [--kinds] [--left=N] [--longest=L] [--no-presence] [stride [numbers... answer]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   for (; argc > 1 && argv[1][0] == '-'; --argc, ++argv) {
     if (std::strcmp(argv[1], "--kinds") == 0) every_kind = true;
     if (std::strncmp(argv[1], "--left=", 7) == 0) only_left = std::atoi(argv[1] + 7);
+    if (std::strcmp(argv[1], "--no-presence") == 0) {
+      choice.value.tables.multiset_presence_budget = 0;
+    }
     if (std::strncmp(argv[1], "--longest=", 10) == 0) {
       choice.value.tables.longest = std::atoi(argv[1] + 10);
       choice.value.tables.multiset_value_budget = uint64_t{1} << 34;

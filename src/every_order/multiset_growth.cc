@@ -42,6 +42,31 @@ bool fits(const MultisetTables& tables, int count, const ValueTableLimits& limit
          static_cast<double>(bytes);
 }
 
+// Bits a value for the presence bits above the tables: 4 to 8, so at
+// least three of four are clear, and a query turned away wrongly one time
+// in four or fewer; they are many, and this leaves eleven distinct numbers
+// of two digits room for them (about 360 MB) beside their tables.
+constexpr size_t kPresenceBitsAbove = 4;
+
+// Presence bits one size above the tables, where building them pays as
+// tables of that size would, within their budgets: they cost about what
+// the tables' candidate steps cost, without the sort, and spare a query
+// over such a part the most of its searches.
+void mark_presence_if_it_pays(MultisetTables* tables, const ValueTableLimits& limits,
+                              int threads) {
+  int count = tables->longest() + 1;
+  if (count >= tables->numbers().size()) return;
+  uint64_t candidates = tables->candidates(count);
+  if (candidates > limits.multiset_presence_budget) return;
+  double share = guessed_distinct_share(*tables, count);
+  // Rounded up to a power of two, a part's bits are up to twice the room.
+  double bytes = 2 * share * static_cast<double>(candidates) * kPresenceBitsAbove / 8;
+  if (bytes > static_cast<double>(limits.multiset_presence_bytes)) return;
+  MultisetParts parts{*tables};
+  if (!worth_growing(parts, tables->numbers().whole(), candidates, limits)) return;
+  tables->mark_presence_above(share, kPresenceBitsAbove, threads);
+}
+
 }  // namespace
 
 bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits, int threads) {
@@ -51,6 +76,7 @@ bool grow_multiset_tables(MultisetTables* tables, const ValueTableLimits& limits
       tables, tables->numbers().size(), limits, threads,
       [&](int next) { return fits(*tables, next, limits); },
       [&](int next) { return worth_growing(parts, whole, tables->candidates(next), limits); });
+  if (grown) mark_presence_if_it_pays(tables, limits, threads);
   tables->drop_buffers();
   return grown;
 }

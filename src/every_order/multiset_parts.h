@@ -20,6 +20,7 @@ struct MultisetParts {
   int longest() const { return tables.longest(); }
   int count(uint32_t id) const { return tables.numbers().count(id); }
   uint64_t key(uint32_t id) const { return id; }
+  bool may_hold(uint32_t id, ValueRange range) const { return tables.may_hold(id, range); }
   const ValueTable& table(uint32_t id) const { return tables.table(id); }
   PartSplit<uint32_t> split(uint32_t id, uint32_t left) const { return {left, id - left}; }
   template <typename Visit>

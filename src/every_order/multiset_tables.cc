@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/bit_layouts.h"
+#include "threads/workers.h"
 
 MultisetTables::MultisetTables(const NumberMultiset& numbers)
     : numbers_(numbers), tables_(numbers.ids()) {
@@ -85,8 +86,35 @@ ValueTable MultisetTables::build(uint32_t id, bool derived, BuildBuffers* buffer
   return table;
 }
 
+void MultisetTables::mark_presence_above(double distinct_share, size_t bits_per_value,
+                                         int threads) {
+  int count = longest_ + 1;
+  if (count >= numbers_.size()) return;
+  std::vector<uint32_t> ids;
+  for (uint32_t id : by_count_) {
+    if (numbers_.count(id) == count) ids.push_back(id);
+  }
+  std::vector<PresenceBits> marked(tables_.size());
+  parallel_for(std::max(threads, 1), ids.size(), [&](uint64_t k, int) {
+    uint32_t id = ids[k];
+    double room = distinct_share * static_cast<double>(table_candidates(id));
+    PresenceBits bits = PresenceBits::with_room(static_cast<uint64_t>(room) + 1, bits_per_value);
+    auto splits = [this, id](auto visit) {
+      numbers_.for_each_split(id, [&](uint32_t left, uint32_t right) {
+        visit(left, table(left).values, table(right).values);
+      });
+    };
+    for_each_candidate(splits, [&bits](uint64_t key, uint32_t, Operator, uint32_t, uint32_t) {
+      bits.add(value_of_key(key));
+    });
+    marked[id] = std::move(bits);
+  });
+  presence_above_ = std::move(marked);
+}
+
 size_t MultisetTables::bytes() const {
   size_t bytes = 0;
   for (const ValueTable& table : tables_) bytes += table.bytes();
+  for (const PresenceBits& bits : presence_above_) bytes += bits.bytes();
   return bytes;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "every_order/number_multiset.h"
+#include "value/presence_bits.h"
+#include "value/value_range.h"
 #include "value/value_table.h"
 
 class MultisetTables {
@@ -32,6 +34,18 @@ class MultisetTables {
   /// Gives back the buffers the building took, once the tables are grown.
   void drop_buffers() { buffers_ = {}; }
 
+  /// Sets presence bits for the sub-multisets of one number more than the
+  /// largest tables (but not all the numbers), each with room for the
+  /// share of its candidate steps guessed distinct at bits_per_value, on
+  /// up to threads threads. A query over such a part, which has no table,
+  /// asks them first.
+  void mark_presence_above(double distinct_share, size_t bits_per_value, int threads);
+  /// Whether the sub-multiset may have a value in the range: no only where
+  /// its presence bits say so.
+  bool may_hold(uint32_t id, ValueRange range) const {
+    return presence_above_.empty() || presence_above_[id].may_hold(range.lo, range.hi);
+  }
+
  private:
   uint64_t table_candidates(uint32_t id) const;
   ValueTable build(uint32_t id, bool derived, BuildBuffers* buffers) const;
@@ -40,5 +54,6 @@ class MultisetTables {
   std::vector<uint32_t> by_count_;  ///< ids, fewest numbers first
   int longest_ = 1;
   std::vector<ValueTable> tables_;     ///< by id; empty above longest_
+  std::vector<PresenceBits> presence_above_;  ///< by id, or none
   std::vector<BuildBuffers> buffers_;  ///< one a thread
 };

@@ -9,6 +9,8 @@
 //   int longest() const;            numbers in the largest tabled part
 //   int count(Part) const;          numbers in a part
 //   uint64_t key(Part) const;       a part's own number
+//   bool may_hold(Part, ValueRange) const;   false where a part above the
+//                                   tables surely has no value in the range
 //   const ValueTable& table(Part) const;
 //   void for_each_split(Part, visit) const;   visit(left_part, left, right)
 //   PartSplit<Part> split(Part, uint32_t left_part) const;
@@ -61,6 +63,7 @@ class Query {
     // Where nothing narrows the window, whether the part has a value in the
     // range is the same wherever it is asked; unless the sink's codes came
     // lower meanwhile, which may have cut the search short.
+    if (!parts_.may_hold(part, range)) return;
     bool whole = window.whole();
     if (whole && empty_.known(parts_.key(part), range)) return;
     uint64_t reached = reached_;

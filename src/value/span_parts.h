@@ -8,6 +8,7 @@
 #include "value/part_formula.h"
 #include "value/part_window.h"
 #include "value/span_tables.h"
+#include "value/value_range.h"
 
 /// The numbers lo..lo+count-1 of the order.
 struct Span {
@@ -25,6 +26,7 @@ struct SpanParts {
   int longest() const { return tables.longest(); }
   int count(Span span) const { return span.count; }
   uint64_t key(Span span) const { return static_cast<uint64_t>(span.lo) << 8 | span.count; }
+  bool may_hold(Span, ValueRange) const { return true; }  // no presence bits above the tables
   const ValueTable& table(Span span) const { return tables.table(span.lo, span.count); }
   PartSplit<Span> split(Span span, uint32_t left_count) const {
     int left = static_cast<int>(left_count);

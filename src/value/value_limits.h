@@ -24,6 +24,10 @@ struct ValueTableLimits {
   uint64_t multiset_value_budget = uint64_t{1} << 30;
   uint64_t multiset_value_bytes = uint64_t{512} << 20;
   uint64_t multiset_half_value_bytes = uint64_t{640} << 20;
+  /// The presence bits of the sub-multisets one number above the tables:
+  /// the candidate steps that set them, and their bytes.
+  uint64_t multiset_presence_budget = uint64_t{1} << 31;
+  uint64_t multiset_presence_bytes = uint64_t{384} << 20;
 };
 
 /// How far the value search may go.
