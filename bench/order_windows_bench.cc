@@ -7,8 +7,9 @@
 // Prints the tables' build, the sample's time, the whole query guessed
 // from it, and the kind of piece that costs the most; with --kinds, every
 // kind; with --left, only the pieces of N numbers on the left; with
-// --no-presence, no presence bits above the tables; with --longest, tables of L numbers whatever they cost. Numbers
-// and an answer after the stride time that input alone.
+// --no-presence, no presence bits above the tables; with --longest,
+// tables of L numbers whatever they cost. Numbers and an answer after the
+// stride time that input alone.
 //
 //   build/test/pelloran_order_windows_bench [--kinds] [--left=N] [--longest=L] [--no-presence] [stride [numbers... answer]]
 #include <chrono>
