@@ -10,17 +10,10 @@
 
 #include "core/plain_step.h"
 #include "every_order/multiset_parts.h"
+#include "collected_formulas.h"
 #include "value/query.h"
 
 namespace {
-
-using Found = std::set<std::tuple<uint64_t, uint64_t, uint64_t, double>>;
-struct Collect final : FormulaSink {
-  Found found;
-  void put(PartFormula f, double value) override {
-    found.insert({f.order, f.row_code, f.ope_index, value});
-  }
-};
 
 // Presence bits one number above the tables, tight or roomy, turn a query
 // away only from ranges in which the part has no value: it finds what a
@@ -53,7 +46,7 @@ TEST(MultisetTables, PresenceAboveTheTablesFindsTheSame) {
                ask % 5;
     if (ask % 3 == 1) v = std::nextafter(v, INFINITY);
     if (!std::isfinite(v)) continue;
-    Collect expected, tight_found, roomy_found;
+    CollectedFormulas expected, tight_found, roomy_found;
     without.find(numbers.whole(), {v, v}, expected);
     with_tight.find(numbers.whole(), {v, v}, tight_found);
     with_roomy.find(numbers.whole(), {v, v}, roomy_found);

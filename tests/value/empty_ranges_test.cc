@@ -11,6 +11,7 @@
 #include "core/plain_step.h"
 #include "every_order/multiset_parts.h"
 #include "every_order/multiset_tables.h"
+#include "collected_formulas.h"
 #include "value/query.h"
 
 namespace {
@@ -45,14 +46,6 @@ TEST(EmptyRanges, GrowsAndKeepsWhatItHeld) {
   EXPECT_GT(known, kNoted * 2 / 3);
 }
 
-using Found = std::set<std::tuple<uint64_t, uint64_t, uint64_t, double>>;
-struct Collect final : FormulaSink {
-  Found found;
-  void put(PartFormula f, double value) override {
-    found.insert({f.order, f.row_code, f.ope_index, value});
-  }
-};
-
 // A query that has been asked many questions finds for each what a fresh
 // one finds, whether it is asked for the first time or again: values the
 // numbers make, values beside them, and some with a window of orders.
@@ -83,7 +76,7 @@ TEST(EmptyRanges, AQueryAskedAgainFindsWhatAFreshOneFinds) {
       PartWindow window;
       if (round == 1 && hits % 2 == 0) window.prefix = OrderPrefix{}.then(1);
       Query<MultisetParts> fresh(parts, &filters);
-      Collect again, first;
+      CollectedFormulas again, first;
       asked.find(numbers.whole(), {v, v}, again, window);
       fresh.find(numbers.whole(), {v, v}, first, window);
       ASSERT_EQ(again.found, first.found) << "round " << round << ", value " << v;

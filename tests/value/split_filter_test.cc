@@ -14,6 +14,7 @@
 #include "core/plain_step.h"
 #include "every_order/multiset_parts.h"
 #include "every_order/multiset_tables.h"
+#include "collected_formulas.h"
 #include "value/query.h"
 
 namespace {
@@ -204,13 +205,6 @@ TEST(SplitFilter, QueryFindsTheSameFormulasWithAndWithoutFilters) {
   const std::vector<double>& lv = tables.table(left).values;
   const std::vector<double>& rv = tables.table(right).values;
 
-  using Found = std::set<std::tuple<uint64_t, uint64_t, uint64_t, double>>;
-  struct Collect final : FormulaSink {
-    Found found;
-    void put(PartFormula f, double value) override {
-      found.insert({f.order, f.row_code, f.ope_index, value});
-    }
-  };
   std::mt19937_64 random(6);
   int hits = 0;
   for (int ask = 0; ask < 160; ++ask) {
@@ -220,7 +214,7 @@ TEST(SplitFilter, QueryFindsTheSameFormulasWithAndWithoutFilters) {
     if (ask % 3 == 1) v = std::nextafter(v, INFINITY);
     if (ask % 3 == 2) v = v * 1.0001 + 0.5;
     if (!std::isfinite(v)) continue;
-    Collect with, without;
+    CollectedFormulas with, without;
     filtered.find(numbers.whole(), {v, v}, with);
     plain.find(numbers.whole(), {v, v}, without);
     ASSERT_EQ(with.found, without.found) << "ask " << ask << ", value " << v;
